@@ -1,0 +1,33 @@
+#include "app/UConvertApp.h"
+
+#include "app/UConvertGlobalStore.h"
+#include "app/UErrorDialog.h"
+
+namespace larkspan {
+
+TConvertApp& TConvertApp::ConvertApp() {
+  auto* app = dynamic_cast<TConvertApp*>(TApp::Instance());
+  if (!app) throw std::runtime_error("TConvertApp not create.");
+  return *app;
+}
+
+void TConvertApp::Construct() {
+  TApp::Construct();
+  try {
+    CreateObjects();
+    TConvertGlobalStore::SetReadDateTimeAsText(ReadDateTimeAsText());
+  } catch (const std::exception& e) {
+    // Whatever the mode, a failed start is shown; the process then ends
+    // without a run.
+    ShowErrorDialog(e.what());
+    throw EAbort();
+  }
+}
+
+int TConvertApp::Run() {
+  const int code = TApp::Run();
+  delete this;
+  return code;
+}
+
+}  // namespace larkspan

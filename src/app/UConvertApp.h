@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/UApp.h"
+
+namespace larkspan {
+
+// The application layer of the conversion framework: owns the registries
+// that every conversion reaches through the global stores.
+class TConvertApp : public TApp {
+public:
+  // The application object as a TConvertApp; "TConvertApp not create."
+  static TConvertApp& ConvertApp();
+
+  // Frees the application object once the body has run.
+  int Run() override;
+
+  virtual void CreateObjects() = 0;
+  virtual void FreeObjects() = 0;
+  // Copied once into the global flag that the database readers consult.
+  virtual bool ReadDateTimeAsText() const { return false; }
+
+protected:
+  void Construct() override;
+};
+
+}  // namespace larkspan

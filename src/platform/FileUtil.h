@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace larkspan {
+
+// Reads a whole file; throws std::system_error when it cannot be read.
+// Returns false (and leaves `bytes` empty) when the file does not exist.
+bool ReadWholeFile(const std::string& fileName, std::string& bytes);
+
+// Replaces the file's content atomically: the bytes go to a temporary file
+// in the same folder, which is flushed and then renamed over the target, so
+// a reader sees either the old or the new content, never a torn one.
+void WriteFileAtomically(const std::string& fileName, std::string_view bytes);
+
+// An exclusive advisory lock on a lock file, held for the object's lifetime;
+// serialises read-modify-write cycles between processes.
+class TFileLock {
+public:
+  explicit TFileLock(const std::string& lockFileName);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+private:
+  int fd_ = -1;
+};
+
+// The folder part of a path ("" when it has none).
+std::string ExtractFileDir(const std::string& path);
+
+// A full path: relative paths are taken from the current folder.
+std::string ExpandFileName(const std::string& path);
+
+}  // namespace larkspan

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace larkspan {
+
+// An INI file with the semantics of Windows private-profile files, so that
+// session files written on Windows load unchanged:
+// - section and key names are compared without regard to ASCII letter case,
+//   and the first occurrence of a duplicate wins;
+// - names and values are trimmed, and one pair of matching surrounding quotes
+//   (' or ") is stripped from a value;
+// - a write updates the key's line in place, appends a new key after the last
+//   line of its section, and appends a missing section at the end, keeping
+//   every other line as it was;
+// - values are read up to MaxValueLength characters (longer ones are cut).
+// Files are read as UTF-8 (with or without BOM), UTF-16LE with BOM, or
+// otherwise Windows-1252; they are written as UTF-8 with CR LF line ends.
+// The file is read again whenever it changed on disk since the last read.
+class TMyIniFile {
+public:
+  static constexpr std::size_t MaxValueLength = 307200;
+
+  explicit TMyIniFile(std::string fileName);
+
+  const std::string& FileName() const { return fileName_; }
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& defaultValue) const;
+  // Decimal or "0x" hexadecimal; anything else gives the default.
+  int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
+  // An integer, non-zero meaning true; anything else gives the default.
+  bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
+
+  // Throws std::invalid_argument for a value holding a line break, which the
+  // one-line format cannot keep.
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, long long value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);  // 1 / 0
+
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  std::vector<std::string> ReadSections() const;
+  std::vector<std::string> ReadSection(const std::string& section) const;  // key names
+  std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const;
+
+  void EraseSection(const std::string& section);
+  void DeleteKey(const std::string& section, const std::string& key);
+
+private:
+  struct Range {
+    std::size_t header = 0;  // index of the [section] line
+    std::size_t end = 0;     // one past the section's last line
+  };
+
+  void Load() const;
+  void Save();
+  bool FindSection(const std::string& section, Range& range) const;
+  // Index of the key's line within the range, or npos.
+  std::size_t FindKey(const Range& range, const std::string& key) const;
+
+  std::string fileName_;
+  mutable std::vector<std::string> lines_;
+  mutable bool loaded_ = false;
+  mutable bool utf8Bom_ = false;
+  mutable std::timespec stamp_{};
+  mutable long long size_ = -1;
+};
+
+}  // namespace larkspan

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace larkspan {
+
+// The per-user settings store that stands in for the current user's
+// registry. Keys are backslash paths such as "Software\Tavorin\Larkspan";
+// key and value names are compared without regard to ASCII letter case.
+// Everything lives in one file under $XDG_CONFIG_HOME (default ~/.config).
+// Every operation reads the file afresh, and every change is one
+// read-modify-write under an exclusive file lock finished by an atomic
+// rename, so a scheduled run and the workbench can write at the same time
+// without losing each other's values.
+class TRegistry {
+public:
+  // "$XDG_CONFIG_HOME/larkspan/settings.reg" (or ~/.config/...).
+  static std::string StoreFileName();
+
+  // Opens Key as the current key; with canCreate a missing key (and its
+  // parents) is created. Returns false when the key is missing and not made.
+  bool OpenKey(const std::string& key, bool canCreate);
+  void CloseKey() { current_.clear(); }
+  const std::string& CurrentPath() const { return current_; }
+
+  bool KeyExists(const std::string& key) const;
+  // Deletes the key with all its subkeys and values.
+  bool DeleteKey(const std::string& key);
+
+  bool ValueExists(const std::string& name) const;
+  bool DeleteValue(const std::string& name);
+
+  // A missing value reads as an empty text.
+  std::string ReadString(const std::string& name) const;
+  void WriteString(const std::string& name, const std::string& value);
+  // A missing value fails with "Failed to get data for '<name>'", a value of
+  // another type with "Invalid data type for '<name>'".
+  std::int32_t ReadInteger(const std::string& name) const;
+  void WriteInteger(const std::string& name, std::int32_t value);
+  bool ReadBool(const std::string& name) const { return ReadInteger(name) != 0; }
+  void WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+  // Names of the direct subkeys of the current key, in name order.
+  std::vector<std::string> GetKeyNames() const;
+  // Names of the current key's values, in the order they were first written.
+  std::vector<std::string> GetValueNames() const;
+
+private:
+  void RequireOpen() const;
+  std::string current_;
+};
+
+// Thrown by the settings store for read errors of the registry kind.
+class ERegistryException : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace larkspan

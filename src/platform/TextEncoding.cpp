@@ -1,0 +1,63 @@
+#include "platform/TextEncoding.h"
+
+#include "platform/Utf8.h"
+
+namespace larkspan {
+
+TTextEncoding DetectTextEncoding(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return TTextEncoding::Utf8Bom;
+  if (bytes.starts_with("\xFF\xFE")) return TTextEncoding::Utf16LE;
+  return IsValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+}
+
+char32_t Windows1252ToCodePoint(unsigned char byte) {
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  if (byte >= 0x80 && byte < 0xA0) return kHigh[byte - 0x80];
+  return byte;
+}
+
+namespace {
+
+std::string DecodeUtf16LE(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unit = [&](std::size_t i) {
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      const char16_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    AppendUtf8(out, cp);  // a lone surrogate becomes U+FFFD
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DecodeText(std::string_view bytes, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::Utf8: return std::string(bytes);
+    case TTextEncoding::Utf8Bom: return std::string(bytes.substr(3));
+    case TTextEncoding::Utf16LE: return DecodeUtf16LE(bytes.substr(2));
+    case TTextEncoding::Windows1252: {
+      std::string out;
+      out.reserve(bytes.size() + bytes.size() / 4);
+      for (unsigned char c : bytes) AppendUtf8(out, Windows1252ToCodePoint(c));
+      return out;
+    }
+  }
+  return std::string(bytes);
+}
+
+}  // namespace larkspan

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace larkspan {
+
+// Texts are UTF-8; where the program counts characters it counts code points
+// and never cuts inside a multi-byte sequence.
+
+inline bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Number of code points (continuation bytes are not counted).
+std::size_t Utf8Length(std::string_view text);
+
+// The first `count` characters.
+std::string_view Utf8Left(std::string_view text, std::size_t count);
+
+// The last `count` characters.
+std::string_view Utf8Right(std::string_view text, std::size_t count);
+
+// True when the bytes form valid UTF-8 (no overlongs, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+
+// Appends the UTF-8 form of a code point (U+FFFD for an invalid one).
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// ASCII-only case folding, which is what INI and settings names need.
+std::string AsciiLower(std::string_view text);
+bool SameTextAscii(std::string_view a, std::string_view b);
+
+// Removes leading and trailing blanks (space, tab, CR, LF, VT, FF).
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace larkspan
