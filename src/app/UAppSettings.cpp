@@ -1,7 +1,7 @@
 #include "app/UAppSettings.h"
 
 #include "app/UAppUtils.h"
-#include "app/UFlagText.h"
+#include "platform/FlagText.h"
 
 namespace larkspan {
 namespace {

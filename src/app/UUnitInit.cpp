@@ -2,12 +2,16 @@
 
 #include "app/UAppSettings.h"
 #include "app/UExceptionStat.h"
+#include "db/mssql/UMsSqlDBClassInit.h"
+#include "db/mysql/UMysqlDBClassInit.h"
 
 namespace larkspan {
 
 void InitializeUnits() {
   TDebugHelper::Initialize();
   TAppSettings::Load();
+  RegisterMsSqlDBClasses();
+  RegisterMysqlDBClasses();
 }
 
 void FinalizeUnits() { TDebugHelper::Finalize(); }

@@ -10,7 +10,7 @@
 #include "app/UAppUtils.h"
 #include "app/UErrorDialog.h"
 #include "app/UExceptionStat.h"
-#include "app/UFlagText.h"
+#include "platform/FlagText.h"
 #include "app/ULarkspan.h"
 #include "app/UUnitInit.h"
 #include "common/TempFolder.h"

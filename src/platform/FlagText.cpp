@@ -1,4 +1,4 @@
-#include "app/UFlagText.h"
+#include "platform/FlagText.h"
 
 #include <charconv>
 

@@ -1,0 +1,200 @@
+#include "db/UDBDictionary.h"
+
+#include <stdexcept>
+
+#include "platform/FlagText.h"
+#include "db/URttiUtil.h"
+#include "log/ULog.h"
+#include "platform/Utf8.h"
+#include "platform/data/MetaData.h"
+#include "platform/data/Query.h"
+
+namespace larkspan {
+namespace {
+
+bool OneOf(const std::string& value, std::initializer_list<const char*> options) {
+  for (const char* option : options) {
+    if (value == option) return true;
+  }
+  return false;
+}
+
+data::TMetaRestrictions TableRestrictions(const std::string& schema, const std::string& table) {
+  data::TMetaRestrictions restrictions;
+  restrictions.Schema = schema;
+  restrictions.Table = table;
+  return restrictions;
+}
+
+void AppendToList(TStringList& list, const std::string& name, const std::string& item) {
+  const std::string current = list.Value(name);
+  list.SetValue(name, current.empty() ? item : current + "," + item);
+}
+
+}  // namespace
+
+std::string ConnectionText(const std::string& user, const std::string& server, int port,
+                           const std::string& database) {
+  std::string text;
+  if (!user.empty()) text += user + "@";
+  if (!server.empty()) text += server + ":";
+  if (port > 0) text += std::to_string(port) + ":";
+  if (!database.empty()) text += database;
+  if (text.ends_with(':')) text.pop_back();
+  return text;
+}
+
+TDBDictionary::~TDBDictionary() = default;
+
+void TDBDictionary::SetConnection(data::TConnection* connection) {
+  connection_ = connection;
+  helper_.reset();
+  if (!connection_) return;
+  helper_ = TRttiUtil::CreateObjectOf<TDBHelper>(
+      GetKindClassName(connection_->ProviderName, "DBHelper"), "TDBHelper");
+  helper_->SetConnection(connection_);
+}
+
+TDBHelper& TDBDictionary::Helper() const {
+  if (!helper_) throw std::runtime_error("The dictionary is not bound to a connection");
+  return *helper_;
+}
+
+data::TConnection& TDBDictionary::RequireConnection() const {
+  if (!connection_) throw std::runtime_error("The dictionary is not bound to a connection");
+  return *connection_;
+}
+
+std::string TDBDictionary::GetProviderName() const { return RequireConnection().ProviderName; }
+
+bool TDBDictionary::SupportsSchemas() const {
+  const std::string provider = AsciiLower(GetProviderName());
+  return provider != "access" && provider != "sqlite" && provider != "dbf";
+}
+
+std::string TDBDictionary::GetDatabaseName() const { return RequireConnection().Database; }
+
+std::string TDBDictionary::GetQualifiedName(const std::string& schema, const std::string& table) const {
+  return Helper().GetQualifiedName(schema, table);
+}
+
+std::string TDBDictionary::GetSelectAllSql(const std::string& schema, const std::string& table) const {
+  return "select * from " + GetQualifiedName(schema, table);
+}
+
+std::string TDBDictionary::GetCountSql(const std::string& schema, const std::string& table) const {
+  return "select count(1) from " + GetQualifiedName(schema, table);
+}
+
+std::string TDBDictionary::GetDropTableSql(const std::string& schema, const std::string& table) {
+  return "drop table " + GetQualifiedName(schema, table);
+}
+
+bool TDBDictionary::CanGetRecordCount(const std::string& sql) const {
+  return Helper().CanGetRecordCount(sql);
+}
+
+TStringList TDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
+  TLog::GetGlobalLogger().Info("TDBDictionary.GetDBFieldTypes: " + schema + "." + table);
+  data::TMetaData meta(RequireConnection());
+  const data::TMetaTable columns =
+      meta.Get("Columns", TableRestrictions(GetMetaDataName(schema), GetMetaDataName(table)));
+  TStringList types;
+  for (std::size_t row = 0; row < columns.Rows.size(); ++row) {
+    const auto value = [&](const char* name) {
+      return std::string(data::TMetaData::Value(columns, row, name));
+    };
+    const std::string type = AsciiLower(value("DATA_TYPE"));
+    std::string text = type;
+    if (type == "decimal" || type == "numeric") {
+      text = type + "(" + value("DATA_PRECISION") + "," + value("DATA_SCALE") + ")";
+    } else if (OneOf(type, {"varchar", "nvarchar", "char", "nchar", "vargraphic", "varbinary"})) {
+      text = type + "(" + value("DATA_LENGTH") + ")";
+    }
+    types.SetValue(value("COLUMN_NAME"), text);
+  }
+  return types;
+}
+
+TTableInfo TDBDictionary::GetTableInfo(const std::string& schema, const std::string& table) {
+  TLog::GetGlobalLogger().Info("TDBDictionary.GetTableInfo: " + schema + "." + table);
+  TTableInfo info;
+  info.Schema = schema;
+  info.TableName = table;
+  data::TMetaData meta(RequireConnection());
+  const data::TMetaTable columns =
+      meta.Get("Columns", TableRestrictions(GetMetaDataName(schema), GetMetaDataName(table)));
+  for (std::size_t row = 0; row < columns.Rows.size(); ++row) {
+    const auto value = [&](const char* name) {
+      return std::string(data::TMetaData::Value(columns, row, name));
+    };
+    const std::string type = AsciiLower(value("DATA_TYPE"));
+    std::string text = type;
+    if (type == "decimal" || type == "numeric") {
+      text = type + "(" + value("DATA_PRECISION") + "," + value("DATA_SCALE") + ")";
+    } else if (OneOf(type, {"varchar", "nvarchar", "varchar2", "nvarchar2", "vargraphic", "varbinary"})) {
+      const std::string length = value("DATA_LENGTH");
+      text = type + "(" + (length == "-1" ? std::string("MAX") : length) + ")";
+    } else if (type == "char" || type == "nchar") {
+      text = type + "(" + value("DATA_LENGTH") + ")";
+    }
+    const std::string column = value("COLUMN_NAME");
+    info.Fields.Add(column);
+    info.FieldTypes.SetValue(column, text);
+    info.NotNulls.SetValue(column, value("NULLABLE") == "0" ? "-1" : "0");
+    info.DefaultValues.SetValue(column, value("DEFAULT_VALUE"));
+  }
+  LoadIndexes(schema, table, info);
+  LoadExtraInfo(schema, table, info);
+  return info;
+}
+
+void TDBDictionary::LoadIndexes(const std::string& schema, const std::string& table, TTableInfo& info) {
+  data::TMetaData meta(RequireConnection());
+  const data::TMetaRestrictions restrictions =
+      TableRestrictions(GetMetaDataName(schema), GetMetaDataName(table));
+  const data::TMetaTable indexes = meta.Get("Indexes", restrictions);
+  for (std::size_t row = 0; row < indexes.Rows.size(); ++row) {
+    const std::string name(data::TMetaData::Value(indexes, row, "INDEX_NAME"));
+    const bool unique = FlagTextToBool(data::TMetaData::Value(indexes, row, "UNIQUE"));
+    info.IndexTypes.SetValue(name, unique ? "UNIQUE" : "NON_UNIQUE");
+  }
+  const data::TMetaTable columns = meta.Get("IndexColumns", restrictions);
+  for (std::size_t row = 0; row < columns.Rows.size(); ++row) {
+    AppendToList(info.Indexes, std::string(data::TMetaData::Value(columns, row, "INDEX_NAME")),
+                 std::string(data::TMetaData::Value(columns, row, "COLUMN_NAME")));
+  }
+}
+
+void TDBDictionary::LoadExtraInfo(const std::string&, const std::string&, TTableInfo&) {}
+
+TStringList TDBDictionary::GetUniqueColumns(const std::string& schema, const std::string& table) {
+  TTableInfo scratch;
+  LoadIndexes(schema, table, scratch);
+  TStringList columns;
+  for (std::size_t i = 0; i < scratch.IndexTypes.Count(); ++i) {
+    if (scratch.IndexTypes.ValueFromIndex(i) != "UNIQUE") continue;
+    const std::string indexColumns = scratch.Indexes.Value(scratch.IndexTypes.Name(i));
+    if (!indexColumns.empty() && indexColumns.find(',') == std::string::npos) columns.Add(indexColumns);
+  }
+  return columns;
+}
+
+TStringList TDBDictionary::GetFieldNames(const std::string& schema, const std::string& table) {
+  const std::string sql = GetSelectAllSql(schema, table) + " where 1=0";
+  TStringList names;
+  try {
+    data::TQuery query(RequireConnection());
+    query.SetFetchRows(1);
+    query.SetSQL(sql);
+    query.Open();
+    for (std::size_t i = 0; i < query.FieldCount(); ++i) names.Add(query.Field(i).Name());
+    query.Close();
+  } catch (const std::exception&) {
+    names.Clear();
+  }
+  TLog::GetGlobalLogger().Info("TDBDictionary.GetFieldNames: " + sql);
+  return names;
+}
+
+}  // namespace larkspan

@@ -1,0 +1,91 @@
+#include "db/UDBHelper.h"
+
+#include <stdexcept>
+
+#include "platform/Utf8.h"
+
+namespace larkspan {
+namespace {
+
+// Length of a fully quoted part starting at `pos`, or 0 when there is none.
+std::size_t QuotedPartLength(std::string_view name, std::size_t pos, char open, char close) {
+  if (pos >= name.size() || name[pos] != open) return 0;
+  for (std::size_t i = pos + 1; i < name.size(); ++i) {
+    if (name[i] != close) continue;
+    if (i + 1 < name.size() && name[i + 1] == close) {
+      ++i;
+      continue;
+    }
+    return i + 1 - pos;
+  }
+  return 0;
+}
+
+bool IsFullyQuoted(std::string_view name, char open, char close) {
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t length = QuotedPartLength(name, pos, open, close);
+    if (length == 0) return false;
+    pos += length;
+    if (pos == name.size()) return true;
+    if (name[pos] != '.') return false;
+    ++pos;
+  }
+}
+
+}  // namespace
+
+std::string TDBHelper::QuoteWith(const std::string& name, char open, char close) {
+  if (IsFullyQuoted(name, open, close)) return name;
+  std::string quoted(1, open);
+  for (char c : name) {
+    quoted.push_back(c);
+    if (c == close) quoted.push_back(close);
+  }
+  quoted.push_back(close);
+  return quoted;
+}
+
+std::string TDBHelper::EscapeString(const std::string& text) const {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '\'') out.push_back('\'');
+  }
+  return out;
+}
+
+std::string TDBHelper::GetParamSql(const std::string& paramName, const std::string&) const {
+  return ":" + paramName;
+}
+
+std::string TDBHelper::GetLobParamSql(const std::string& paramName, const std::string&) const {
+  return ":" + paramName;
+}
+
+std::string TDBHelper::GetStringToDateFunction(data::TFieldType) const {
+  if (NeedStringToDateFunction()) {
+    throw std::runtime_error("Class: " + std::string(ClassName()) +
+                             " Should implement GetStringToDateFunction");
+  }
+  return {};
+}
+
+std::string TDBHelper::GetQualifiedName(const std::string& schema, const std::string& table) const {
+  std::string qualified = QuoteName(std::string(TrimBlanks(table)));
+  const std::string_view trimmedSchema = TrimBlanks(schema);
+  if (!trimmedSchema.empty()) qualified = QuoteName(std::string(trimmedSchema)) + "." + qualified;
+  return qualified;
+}
+
+std::string TDBHelper::QuoteNameList(const TStringList& names) const {
+  std::string out;
+  for (std::size_t i = 0; i < names.Count(); ++i) {
+    if (i) out.push_back(',');
+    out.append(QuoteName(names[i]));
+  }
+  return out;
+}
+
+}  // namespace larkspan

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Object.h"
+#include "platform/data/FieldType.h"
+#include "platform/StringList.h"
+
+namespace larkspan {
+
+namespace data {
+class TConnection;
+}
+
+// What differs between SQL dialects in small ways: quoting names, string
+// literals, limiting a query, commit sizes, upserts, parameter conversions.
+// Stateless, except that a helper may be bound to a connection so that
+// string escaping follows that connection's server settings.
+class TDBHelper : public TObject {
+public:
+  LARKSPAN_CLASS_NAME(TDBHelper)
+
+  // Binds the helper to a connection (not owned); optional.
+  void SetConnection(data::TConnection* connection) { connection_ = connection; }
+  data::TConnection* Connection() const { return connection_; }
+
+  virtual std::string QuoteName(const std::string& name) const { return name; }
+  virtual std::string EscapeString(const std::string& text) const;
+  virtual bool UseTransaction() const { return true; }
+  virtual int GetCommitCount() const { return 1000; }
+  // Fails with the list's index error when KeyField is not among Fields.
+  virtual std::string GetUpsertSql(const std::string& schema, const std::string& table,
+                                   const TStringList& values, const TStringList& fields,
+                                   const std::string& keyField) const = 0;
+  virtual std::string GetParamSql(const std::string& paramName, const std::string& typeText) const;
+  virtual std::string GetLobParamSql(const std::string& paramName, const std::string& typeText) const;
+  virtual bool NeedStringToDateFunction() const = 0;
+  // Fails with "Class: <name> Should implement GetStringToDateFunction" when
+  // a date function is needed but not supplied; empty when none is needed.
+  virtual std::string GetStringToDateFunction(data::TFieldType fieldType) const;
+  virtual std::string GetTestSql() const { return {}; }
+  virtual std::string GetTopSql(const std::string& sql, int count) const { (void)count; return sql; }
+  virtual std::string GetBlobTypeNames() const { return "BLOB"; }
+  virtual std::string GetClobTypeNames() const { return "CLOB"; }
+  virtual bool CanGetRecordCount(const std::string& sql) const { (void)sql; return true; }
+  virtual void AdjustFieldTypes(TStringList& nameTypes) const { (void)nameTypes; }
+
+  // The quoted table, prefixed by the quoted schema and "." when the
+  // trimmed schema is not empty.
+  std::string GetQualifiedName(const std::string& schema, const std::string& table) const;
+  // QuoteName of every entry, joined by "," without blanks.
+  std::string QuoteNameList(const TStringList& names) const;
+
+protected:
+  // Quotes with `open`/`close`, doubling `close` inside. A name that is
+  // already fully quoted (each dot-separated part between the quote
+  // characters, inner closing characters doubled) is left as it is.
+  static std::string QuoteWith(const std::string& name, char open, char close);
+
+private:
+  data::TConnection* connection_ = nullptr;
+};
+
+}  // namespace larkspan

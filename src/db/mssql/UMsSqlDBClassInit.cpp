@@ -1,0 +1,14 @@
+#include "db/mssql/UMsSqlDBClassInit.h"
+
+#include "db/URttiUtil.h"
+#include "db/mssql/UMsSqlDBDictionary.h"
+#include "db/mssql/UMsSqlDBHelper.h"
+
+namespace larkspan {
+
+void RegisterMsSqlDBClasses() {
+  TRttiUtil::Register<TMsSqlDBHelper>("TMsSqlDBHelper");
+  TRttiUtil::Register<TMsSqlDBDictionary>("TMsSqlDBDictionary");
+}
+
+}  // namespace larkspan

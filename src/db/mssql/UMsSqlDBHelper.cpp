@@ -1,0 +1,45 @@
+#include "db/mssql/UMsSqlDBHelper.h"
+
+#include <stdexcept>
+
+#include "platform/Utf8.h"
+
+namespace larkspan {
+
+std::string TMsSqlDBHelper::GetUpsertSql(const std::string& schema, const std::string& table,
+                                         const TStringList& values, const TStringList& fields,
+                                         const std::string& keyField) const {
+  const int key = fields.IndexOf(keyField);
+  if (key < 0 || static_cast<std::size_t>(key) >= values.Count()) {
+    throw std::out_of_range("List index out of bounds (" + std::to_string(key) + ")");
+  }
+  const std::string qualified = GetQualifiedName(schema, table);
+  const std::string keyCondition = QuoteName(keyField) + "=" + values[static_cast<std::size_t>(key)];
+  std::string assignments;
+  for (std::size_t i = 0; i < fields.Count(); ++i) {
+    if (i) assignments += ",";
+    assignments += QuoteName(fields[i]) + "=" + values[i];
+  }
+  return "if not exists (select 1 from " + qualified + " where " + keyCondition + ")\r\n\t" +
+         "insert into " + qualified + " (" + QuoteNameList(fields) + ") values (" +
+         values.Join(",") + ")\r\nelse\r\n\tupdate " + qualified + " set " + assignments +
+         " where " + keyCondition;
+}
+
+std::string TMsSqlDBHelper::GetParamSql(const std::string& paramName, const std::string& typeText) const {
+  return "convert(" + typeText + ",:" + paramName + ")";
+}
+
+std::string TMsSqlDBHelper::GetLobParamSql(const std::string& paramName,
+                                           const std::string& typeText) const {
+  return "convert(" + typeText + ",:" + paramName + ")";
+}
+
+std::string TMsSqlDBHelper::GetTopSql(const std::string& sql, int count) const {
+  const std::string lower = AsciiLower(sql);
+  const auto select = lower.find("select");
+  const std::string rest = select == std::string::npos ? std::string() : sql.substr(select + 6);
+  return "select top " + std::to_string(count) + rest;
+}
+
+}  // namespace larkspan

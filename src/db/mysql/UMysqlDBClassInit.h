@@ -1,0 +1,8 @@
+#pragma once
+
+namespace larkspan {
+
+// Makes the MySQL classes findable by name.
+void RegisterMysqlDBClasses();
+
+}  // namespace larkspan

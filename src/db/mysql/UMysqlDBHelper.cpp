@@ -1,0 +1,86 @@
+#include "db/mysql/UMysqlDBHelper.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "platform/Utf8.h"
+#include "platform/data/Connection.h"
+
+namespace larkspan {
+namespace {
+
+// N of "varchar(N)" in a lower-cased type; -1 when the type is no varchar.
+// Fails when N is not an integer.
+long long VarcharLength(const std::string& lowerType) {
+  if (lowerType.find("varchar") == std::string::npos) return -1;
+  const auto open = lowerType.find("varchar(");
+  const auto start = open == std::string::npos ? std::string::npos : open + 8;
+  const auto close = start == std::string::npos ? std::string::npos : lowerType.find(')', start);
+  const std::string digits =
+      start == std::string::npos || close == std::string::npos ? std::string()
+                                                               : lowerType.substr(start, close - start);
+  long long value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    throw std::invalid_argument("'" + digits + "' is not a valid integer value");
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string TMysqlDBHelper::EscapeString(const std::string& text) const {
+  if (data::TConnection* connection = Connection(); connection && connection->Connected()) {
+    return connection->EscapeString(text);
+  }
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\'') {
+      out += "\\'";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string TMysqlDBHelper::GetUpsertSql(const std::string& schema, const std::string& table,
+                                         const TStringList& values, const TStringList& fields,
+                                         const std::string& keyField) const {
+  if (fields.IndexOf(keyField) < 0) {
+    throw std::out_of_range("List index out of bounds (-1)");
+  }
+  std::string assignments;
+  for (std::size_t i = 0; i < fields.Count(); ++i) {
+    if (fields[i] == keyField) continue;
+    if (!assignments.empty()) assignments += ",";
+    assignments += QuoteName(fields[i]) + "=" + values[i];
+  }
+  return "INSERT INTO " + GetQualifiedName(schema, table) + " (" + QuoteNameList(fields) + ")\r\n" +
+         "VALUES (" + values.Join(",") + ")\r\nON DUPLICATE KEY UPDATE " + assignments;
+}
+
+bool TMysqlDBHelper::CanGetRecordCount(const std::string& sql) const {
+  const std::string lower = AsciiLower(sql);
+  const auto first = lower.find("select");
+  return first == std::string::npos || lower.find("select", first + 1) == std::string::npos;
+}
+
+void TMysqlDBHelper::AdjustFieldTypes(TStringList& nameTypes) const {
+  long long sum = 0;
+  for (std::size_t i = 0; i < nameTypes.Count(); ++i) {
+    const long long length = VarcharLength(AsciiLower(nameTypes.ValueFromIndex(i)));
+    if (length > 0) sum += length;
+  }
+  if (sum <= 20000) return;
+  for (std::size_t i = 0; i < nameTypes.Count(); ++i) {
+    if (VarcharLength(AsciiLower(nameTypes.ValueFromIndex(i))) > 250) {
+      nameTypes.SetValue(nameTypes.Name(i), "text");
+    }
+  }
+}
+
+}  // namespace larkspan

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "db/UDBHelper.h"
+
+namespace larkspan {
+
+class TMysqlDBHelper : public TDBHelper {
+public:
+  LARKSPAN_CLASS_NAME(TMysqlDBHelper)
+
+  // `name`, with "`" doubled inside.
+  std::string QuoteName(const std::string& name) const override { return QuoteWith(name, '`', '`'); }
+  // With a bound connection the client library escapes, so the text is
+  // right whatever the server's sql_mode (NO_BACKSLASH_ESCAPES included);
+  // without one, backslashes are doubled and quotes written \'.
+  std::string EscapeString(const std::string& text) const override;
+  int GetCommitCount() const override { return 50; }
+  std::string GetUpsertSql(const std::string& schema, const std::string& table,
+                           const TStringList& values, const TStringList& fields,
+                           const std::string& keyField) const override;
+  bool NeedStringToDateFunction() const override { return true; }
+  std::string GetStringToDateFunction(data::TFieldType) const override { return "str_to_date"; }
+  std::string GetTestSql() const override { return "select now()"; }
+  std::string GetTopSql(const std::string& sql, int count) const override {
+    return sql + " limit " + std::to_string(count);
+  }
+  std::string GetClobTypeNames() const override { return "TEXT"; }
+  // True when the statement holds "select" at most once.
+  bool CanGetRecordCount(const std::string& sql) const override;
+  // When the varchar lengths add up to more than 20,000, every varchar
+  // longer than 250 becomes text (MySQL's row size limit).
+  void AdjustFieldTypes(TStringList& nameTypes) const override;
+};
+
+}  // namespace larkspan

@@ -1,0 +1,153 @@
+#pragma once
+
+// The provider interface of the data-access layer: what each client library
+// (ODBC for SQL Server, MariaDB Connector/C for MySQL) implements. Callers use
+// TConnection, TQuery, TMetaData and TScript; only those talk to a driver.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/FieldType.h"
+
+namespace larkspan::data {
+
+// Everything a provider needs to connect. SpecificOptions holds the
+// provider's own options by name: "Authentication" ("auServer" or
+// "auWindows") and "Driver" (the ODBC driver name) for SQL Server,
+// "UseUnicode" for MySQL.
+struct TConnectionSettings {
+  std::string ProviderName;  // "SQL Server" or "MySQL"
+  std::string Server;
+  int Port = 0;
+  std::string Database;
+  std::string Username;
+  std::string Password;
+  std::map<std::string, std::string> SpecificOptions;
+
+  std::string Option(const std::string& name) const {
+    const auto it = SpecificOptions.find(name);
+    return it == SpecificOptions.end() ? std::string() : it->second;
+  }
+};
+
+struct TColumnInfo {
+  std::string Name;
+  TFieldType DataType = TFieldType::ftUnknown;
+  std::string TypeName;  // the server's type name, lower case ("nvarchar", "int")
+  int Size = 0;          // characters for texts, bytes for binaries; 0 when unbounded
+  int Precision = 0;
+  int Scale = 0;
+  bool Nullable = true;
+};
+
+// A date and/or time value split into its parts.
+struct TDateTimeParts {
+  int Year = 0, Month = 0, Day = 0;
+  int Hour = 0, Minute = 0, Second = 0;
+  std::uint32_t Fraction = 0;  // nanoseconds
+  int OffsetMinutes = 0;       // for values with a time zone offset
+};
+
+// A parameter value on its way to the server.
+struct TParamValue {
+  enum class TKind { Null, String, Integer, Float, Boolean, Bytes };
+  TKind Kind = TKind::Null;
+  // The declared type, when the caller set one; drivers use it to choose the
+  // server type (ftWideString / ftWideMemo, ftBlob, ftDate...).
+  TFieldType DataType = TFieldType::ftUnknown;
+  std::string Text;  // String and Bytes
+  std::int64_t Integer = 0;
+  double Float = 0;
+  bool Boolean = false;
+};
+
+// An open, forward-only result set. Values of the current row stay valid
+// until the next Fetch.
+class TDriverResult {
+public:
+  virtual ~TDriverResult() = default;
+  virtual const std::vector<TColumnInfo>& Columns() const = 0;
+  // Moves to the next row; false once past the last one.
+  virtual bool Fetch() = 0;
+  virtual bool IsNull(std::size_t column) = 0;
+  // The value as text: integers and decimals in plain decimal notation,
+  // floats in their shortest exact form, booleans "True"/"False", dates as
+  // "yyyy-mm-dd", times as "hh:nn:ss" with a fraction when it is not zero,
+  // date-times as both, offsets as "+hh:mm"; texts as UTF-8; binaries as
+  // their raw bytes. Empty for NULL.
+  virtual std::string_view Text(std::size_t column) = 0;
+  // The raw bytes of binary values (and the UTF-8 bytes of texts).
+  virtual std::string_view Bytes(std::size_t column) { return Text(column); }
+  // Date and time parts; false when the column holds no date or time.
+  virtual bool DateTime(std::size_t column, TDateTimeParts& parts) = 0;
+};
+
+// One statement handle. Statement texts use '?' for parameters.
+class TDriverStatement {
+public:
+  virtual ~TDriverStatement() = default;
+  virtual void Prepare(const std::string& sql, std::size_t paramCount) = 0;
+  virtual void Unprepare() = 0;
+  virtual bool Prepared() const = 0;
+  // Runs the statement (preparing it first if needed when it has
+  // parameters, or directly otherwise).
+  virtual void Execute(const std::string& sql, const std::vector<TParamValue>& params) = 0;
+  // The current result set, or nullptr when the statement produced none
+  // (or all were consumed).
+  virtual TDriverResult* Result() = 0;
+  // Moves to the next result set of a batch; false when there is none.
+  virtual bool NextResult() = 0;
+  virtual std::int64_t RowsAffected() const = 0;
+  // Rows fetched per round trip.
+  virtual void SetFetchRows(int rows) = 0;
+  // Discards pending results so the connection is free for other statements.
+  virtual void CloseCursor() = 0;
+};
+
+struct TMetaRestrictions {
+  std::string Catalog;
+  std::string Schema;
+  std::string Table;
+  std::string TableType;  // "TABLE", "VIEW", "BASE TABLE"
+};
+
+// A small materialised answer of the metadata service.
+struct TMetaTable {
+  std::vector<std::string> ColumnNames;
+  std::vector<std::vector<std::string>> Rows;
+};
+
+class TDriverConnection {
+public:
+  virtual ~TDriverConnection() = default;
+  virtual void Open(const TConnectionSettings& settings) = 0;
+  virtual void Close() = 0;
+  virtual bool Connected() const = 0;
+  virtual std::string ServerVersion() = 0;
+  virtual std::unique_ptr<TDriverStatement> NewStatement() = 0;
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // Escapes the text for use between single quotes, the way the server
+  // reads it on this connection.
+  virtual std::string EscapeString(std::string_view text) = 0;
+  // "Tables": TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
+  // "Columns": TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,
+  //   DATA_PRECISION, DATA_SCALE, NULLABLE ("1"/"0"), DEFAULT_VALUE; in
+  //   table order.
+  // "Indexes": INDEX_NAME, UNIQUE ("1"/"0"); primary keys excluded.
+  // "IndexColumns": INDEX_NAME, COLUMN_NAME; in key order.
+  // Names are passed to the server as data, never pasted into SQL.
+  virtual TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) = 0;
+};
+
+// Creates the driver of a provider name ("SQL Server", "MySQL");
+// nullptr for an unknown one.
+std::unique_ptr<TDriverConnection> NewDriverConnection(const std::string& providerName);
+
+}  // namespace larkspan::data

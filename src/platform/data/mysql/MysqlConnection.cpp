@@ -1,0 +1,124 @@
+#include "platform/data/mysql/MysqlConnection.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "platform/data/mysql/MysqlDriver.h"
+#include "platform/data/mysql/MysqlError.h"
+#include "platform/data/mysql/MysqlMetaData.h"
+#include "platform/data/mysql/MysqlStatement.h"
+
+namespace larkspan::data {
+namespace {
+
+constexpr unsigned kConnectTimeoutSeconds = 15;
+constexpr const char* kUseUnicodeOption = "UseUnicode";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+using THandle = std::unique_ptr<MYSQL, decltype(&mysql_close)>;
+
+THandle Connect(const TConnectionSettings& settings) {
+  THandle handle(mysql_init(nullptr), &mysql_close);
+  if (!handle) ThrowMysqlDriverError("Out of memory creating a MySQL connection");
+  MYSQL* mysql = handle.get();
+  // "localhost" means the local socket to the client library; the settings
+  // name a TCP port, and SSH tunnels only forward TCP.
+  const unsigned protocol = MYSQL_PROTOCOL_TCP;
+  const my_bool off = 0;
+  const my_bool on = 1;
+  mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
+  mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
+  mysql_options(mysql, MYSQL_OPT_RECONNECT, &off);
+  // Prepared-statement results rely on it to notice values longer than their buffers.
+  mysql_options(mysql, MYSQL_REPORT_DATA_TRUNCATION, &on);
+
+  const std::string server = settings.Server.empty() ? "localhost" : settings.Server;
+  const char* database = settings.Database.empty() ? nullptr : settings.Database.c_str();
+  // Procedures return their result sets followed by a status.
+  if (mysql_real_connect(mysql, server.c_str(), settings.Username.c_str(), settings.Password.c_str(), database,
+                         static_cast<unsigned>(settings.Port), nullptr, CLIENT_MULTI_RESULTS) == nullptr) {
+    ThrowMysqlError(mysql);
+  }
+  return handle;
+}
+
+}  // namespace
+
+bool MysqlOptionIsTrue(std::string_view text) {
+  if (EqualsIgnoringCase(text, "true")) return true;
+  long long number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size() && number != 0;
+}
+
+TMysqlConnection::~TMysqlConnection() { Close(); }
+
+void TMysqlConnection::Open(const TConnectionSettings& settings) {
+  Close();
+  THandle handle = Connect(settings);
+  session_ = std::make_shared<TMysqlSession>(handle.release(),
+                                             MysqlOptionIsTrue(settings.Option(kUseUnicodeOption)));
+}
+
+void TMysqlConnection::Close() {
+  if (session_) session_->Close();
+  session_.reset();
+}
+
+MYSQL* TMysqlConnection::Handle() const {
+  if (!session_) ThrowMysqlDriverError("Not connected to the MySQL server");
+  return session_->Handle();
+}
+
+std::string TMysqlConnection::ServerVersion() { return mysql_get_server_info(Handle()); }
+
+std::unique_ptr<TDriverStatement> TMysqlConnection::NewStatement() {
+  Handle();
+  return std::make_unique<TMysqlStatement>(session_);
+}
+
+void TMysqlConnection::StartTransaction() {
+  MYSQL* mysql = Handle();
+  static constexpr std::string_view kSql = "START TRANSACTION";
+  if (mysql_real_query(mysql, kSql.data(), kSql.size()) != 0) ThrowMysqlError(mysql);
+}
+
+void TMysqlConnection::Commit() {
+  MYSQL* mysql = Handle();
+  if (mysql_commit(mysql) != 0) ThrowMysqlError(mysql);
+}
+
+void TMysqlConnection::Rollback() {
+  MYSQL* mysql = Handle();
+  if (mysql_rollback(mysql) != 0) ThrowMysqlError(mysql);
+}
+
+std::string TMysqlConnection::EscapeString(std::string_view text) {
+  MYSQL* mysql = Handle();
+  // The library follows the session's NO_BACKSLASH_ESCAPES (doubling quotes
+  // instead of using backslashes), learnt from the server's status flags.
+  std::string escaped(text.size() * 2 + 1, '\0');
+  const unsigned long length = mysql_real_escape_string(mysql, escaped.data(), text.data(),
+                                                        static_cast<unsigned long>(text.size()));
+  if (length == static_cast<unsigned long>(-1)) ThrowMysqlError(mysql);
+  escaped.resize(length);
+  return escaped;
+}
+
+TMetaTable TMysqlConnection::GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) {
+  const std::unique_ptr<TDriverStatement> statement = NewStatement();
+  return ReadMysqlMetaData(*statement, kind, restrictions);
+}
+
+std::unique_ptr<TDriverConnection> NewMysqlDriverConnection() { return std::make_unique<TMysqlConnection>(); }
+
+}  // namespace larkspan::data

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/data/Driver.h"
+#include "platform/data/mysql/MysqlSession.h"
+
+namespace larkspan::data {
+
+class TMysqlConnection final : public TDriverConnection {
+public:
+  TMysqlConnection() = default;
+  ~TMysqlConnection() override;
+  TMysqlConnection(const TMysqlConnection&) = delete;
+  TMysqlConnection& operator=(const TMysqlConnection&) = delete;
+
+  void Open(const TConnectionSettings& settings) override;
+  void Close() override;
+  bool Connected() const override { return session_ && session_->IsOpen(); }
+  std::string ServerVersion() override;
+  std::unique_ptr<TDriverStatement> NewStatement() override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  std::string EscapeString(std::string_view text) override;
+  TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) override;
+
+private:
+  MYSQL* Handle() const;
+
+  std::shared_ptr<TMysqlSession> session_;
+};
+
+// "True"/"False" in any case, or an integer with non-zero meaning true;
+// anything else, including an empty text, is false.
+bool MysqlOptionIsTrue(std::string_view text);
+
+}  // namespace larkspan::data

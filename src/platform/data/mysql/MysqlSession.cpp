@@ -1,0 +1,51 @@
+#include "platform/data/mysql/MysqlSession.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+
+#include "platform/data/mysql/MysqlError.h"
+
+namespace larkspan::data {
+
+MYSQL* TMysqlSession::Handle() const {
+  if (handle_ == nullptr) ThrowMysqlDriverError("Not connected to the MySQL server");
+  return handle_;
+}
+
+void TMysqlSession::Detach(TMysqlSessionUser* user) { std::erase(users_, user); }
+
+bool TMysqlSession::ResultPending() const {
+  return std::any_of(users_.begin(), users_.end(),
+                     [](const TMysqlSessionUser* user) { return user->HasPendingResult(); });
+}
+
+void TMysqlSession::CloseStatementHandle(MYSQL_STMT* statement) noexcept {
+  if (handle_ != nullptr && ResultPending()) {
+    waitingCloses_.push_back(statement);
+  } else {
+    mysql_stmt_close(statement);
+  }
+}
+
+void TMysqlSession::CloseWaitingHandles() noexcept {
+  if (waitingCloses_.empty() || (handle_ != nullptr && ResultPending())) return;
+  for (MYSQL_STMT* statement : waitingCloses_) mysql_stmt_close(statement);
+  waitingCloses_.clear();
+}
+
+void TMysqlSession::Close() noexcept {
+  if (handle_ == nullptr) return;
+  if (ResultPending()) {
+    // Reads of the unread rows then fail at once instead of draining them.
+    const my_socket socket = mysql_get_socket(handle_);
+    if (socket != MARIADB_INVALID_SOCKET) ::shutdown(socket, SHUT_RDWR);
+  }
+  for (TMysqlSessionUser* user : users_) user->ReleaseResults();
+  mysql_close(handle_);
+  handle_ = nullptr;
+  for (TMysqlSessionUser* user : users_) user->ReleaseStatementHandles();
+  CloseWaitingHandles();
+}
+
+}  // namespace larkspan::data

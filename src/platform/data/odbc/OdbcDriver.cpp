@@ -1,0 +1,296 @@
+#include "platform/data/odbc/OdbcDriver.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/Utf8.h"
+#include "platform/data/odbc/OdbcHandles.h"
+#include "platform/data/odbc/OdbcResult.h"
+#include "platform/data/odbc/OdbcStatement.h"
+
+namespace larkspan::data::odbc {
+namespace {
+
+// A connection-string value in braces, so ';', '=' and '}' in a password
+// cannot change the string's meaning.
+std::string Braced(const std::string& value) {
+  std::string out = "{";
+  for (char c : value) {
+    out.push_back(c);
+    if (c == '}') out.push_back('}');
+  }
+  out.push_back('}');
+  return out;
+}
+
+bool IsFreeTds(const std::string& driver) {
+  return AsciiLower(driver).find("freetds") != std::string::npos ||
+         AsciiLower(driver).find("tdsodbc") != std::string::npos;
+}
+
+class OdbcConnection : public TDriverConnection {
+public:
+  ~OdbcConnection() override { Close(); }
+
+  void Open(const TConnectionSettings& settings) override {
+    Close();
+    CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, OdbcEnvironment(), &dbc_), SQL_HANDLE_ENV,
+              OdbcEnvironment(), "SQLAllocHandle");
+    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    const std::string connectionString = BuildOdbcConnectionString(settings);
+    SQLCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc = SQLDriverConnect(
+        dbc_, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
+        static_cast<SQLSMALLINT>(connectionString.size()), out, sizeof out, &outLength,
+        SQL_DRIVER_NOPROMPT);
+    if (!OdbcSucceeded(rc)) {
+      try {
+        ThrowOdbcError(SQL_HANDLE_DBC, dbc_, "SQLDriverConnect");
+      } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        dbc_ = SQL_NULL_HDBC;
+        throw;
+      }
+    }
+    connected_ = true;
+  }
+
+  void Close() override {
+    if (dbc_ == SQL_NULL_HDBC) return;
+    if (connected_) SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = SQL_NULL_HDBC;
+    connected_ = false;
+    inTransaction_ = false;
+  }
+
+  bool Connected() const override { return connected_; }
+
+  std::string ServerVersion() override {
+    RequireOpen();
+    SQLCHAR version[256] = {0};
+    SQLSMALLINT length = 0;
+    CheckOdbc(SQLGetInfo(dbc_, SQL_DBMS_VER, version, sizeof version, &length), SQL_HANDLE_DBC,
+              dbc_, "SQLGetInfo");
+    return reinterpret_cast<char*>(version);
+  }
+
+  std::unique_ptr<TDriverStatement> NewStatement() override {
+    RequireOpen();
+    return std::make_unique<OdbcStatement>(dbc_);
+  }
+
+  void StartTransaction() override {
+    RequireOpen();
+    CheckOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, dbc_, "StartTransaction");
+    inTransaction_ = true;
+  }
+
+  void Commit() override { EndTransaction(SQL_COMMIT); }
+  void Rollback() override { EndTransaction(SQL_ROLLBACK); }
+
+  std::string EscapeString(std::string_view text) override {
+    // T-SQL literals know one escape: the doubled quote.
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+      out.push_back(c);
+      if (c == '\'') out.push_back('\'');
+    }
+    return out;
+  }
+
+  TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) override;
+
+private:
+  void RequireOpen() const {
+    if (!connected_) throw EDatabaseError("The connection is not open");
+  }
+
+  void EndTransaction(SQLSMALLINT completion) {
+    RequireOpen();
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    inTransaction_ = false;
+    CheckOdbc(rc, SQL_HANDLE_DBC, dbc_, completion == SQL_COMMIT ? "Commit" : "Rollback");
+  }
+
+  // Runs a catalog statement with text parameters and collects its rows.
+  TMetaTable Query(const std::string& sql, const std::vector<std::string>& args) {
+    OdbcStatement statement(dbc_);
+    std::vector<TParamValue> params(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      params[i].Kind = TParamValue::TKind::String;
+      params[i].Text = args[i];
+    }
+    statement.Execute(sql, params);
+    TMetaTable table;
+    TDriverResult* result = statement.Result();
+    while (!result && statement.NextResult()) result = statement.Result();
+    if (!result) return table;
+    for (const auto& column : result->Columns()) table.ColumnNames.push_back(column.Name);
+    while (result->Fetch()) {
+      auto& row = table.Rows.emplace_back();
+      for (std::size_t i = 0; i < table.ColumnNames.size(); ++i) {
+        row.emplace_back(result->IsNull(i) ? std::string_view() : result->Text(i));
+      }
+    }
+    statement.CloseCursor();
+    return table;
+  }
+
+  static SQLCHAR* Arg(const std::string& text) {
+    return text.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+  }
+
+  // Runs an ODBC catalog function on a fresh statement and collects its rows.
+  template <typename Call>
+  TMetaTable Catalog(Call&& call) {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_, "SQLAllocHandle");
+    TMetaTable table;
+    try {
+      const SQLRETURN rc = call(stmt);
+      if (rc != SQL_NO_DATA) CheckOdbc(rc, SQL_HANDLE_STMT, stmt, "catalog function");
+      OdbcResult result(stmt, 1);
+      for (const auto& column : result.Columns()) table.ColumnNames.push_back(column.Name);
+      while (result.Fetch()) {
+        auto& row = table.Rows.emplace_back();
+        for (std::size_t i = 0; i < table.ColumnNames.size(); ++i) {
+          row.emplace_back(result.IsNull(i) ? std::string_view() : result.Text(i));
+        }
+      }
+      result.Release();
+    } catch (...) {
+      SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+      throw;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return table;
+  }
+
+  std::string PrimaryKeyName(const TMetaRestrictions& restrictions) {
+    // Columns: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME.
+    const TMetaTable keys = Catalog([&](SQLHSTMT stmt) {
+      return SQLPrimaryKeys(stmt, nullptr, 0, Arg(restrictions.Schema),
+                            static_cast<SQLSMALLINT>(restrictions.Schema.size()),
+                            Arg(restrictions.Table), static_cast<SQLSMALLINT>(restrictions.Table.size()));
+    });
+    return keys.Rows.empty() || keys.Rows[0].size() < 6 ? std::string() : keys.Rows[0][5];
+  }
+
+  SQLHDBC dbc_ = SQL_NULL_HDBC;
+  bool connected_ = false;
+  bool inTransaction_ = false;
+};
+
+TMetaTable OdbcConnection::GetMetaData(const std::string& kind,
+                                       const TMetaRestrictions& restrictions) {
+  RequireOpen();
+  if (kind == "Tables") {
+    std::string sql =
+        "SELECT TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, "
+        "CASE TABLE_TYPE WHEN 'BASE TABLE' THEN 'TABLE' ELSE TABLE_TYPE END AS TABLE_TYPE "
+        "FROM INFORMATION_SCHEMA.TABLES WHERE 1=1";
+    std::vector<std::string> args;
+    if (!restrictions.Catalog.empty()) {
+      sql += " AND TABLE_CATALOG = ?";
+      args.push_back(restrictions.Catalog);
+    }
+    if (!restrictions.Schema.empty()) {
+      sql += " AND TABLE_SCHEMA = ?";
+      args.push_back(restrictions.Schema);
+    }
+    if (!restrictions.TableType.empty()) {
+      const std::string type = AsciiLower(restrictions.TableType);
+      sql += type == "view" ? " AND TABLE_TYPE = 'VIEW'" : " AND TABLE_TYPE = 'BASE TABLE'";
+    }
+    if (!restrictions.Table.empty()) {
+      sql += " AND TABLE_NAME = ?";
+      args.push_back(restrictions.Table);
+    }
+    sql += " ORDER BY TABLE_SCHEMA, TABLE_NAME";
+    return Query(sql, args);
+  }
+  if (kind == "Columns") {
+    return Query(
+        "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, "
+        "CHARACTER_MAXIMUM_LENGTH AS DATA_LENGTH, NUMERIC_PRECISION AS DATA_PRECISION, "
+        "NUMERIC_SCALE AS DATA_SCALE, "
+        "CASE IS_NULLABLE WHEN 'YES' THEN 1 ELSE 0 END AS NULLABLE, "
+        "COLUMN_DEFAULT AS DEFAULT_VALUE "
+        "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
+        "ORDER BY ORDINAL_POSITION",
+        {restrictions.Schema, restrictions.Table});
+  }
+  if (kind == "Indexes" || kind == "IndexColumns") {
+    // The ODBC catalog functions answer on every server version; the driver
+    // passes the names as arguments, not as SQL text.
+    const std::string primaryKey = PrimaryKeyName(restrictions);
+    TMetaTable statistics = Catalog([&](SQLHSTMT stmt) {
+      return SQLStatistics(stmt, nullptr, 0, Arg(restrictions.Schema),
+                           static_cast<SQLSMALLINT>(restrictions.Schema.size()),
+                           Arg(restrictions.Table), static_cast<SQLSMALLINT>(restrictions.Table.size()),
+                           SQL_INDEX_ALL, SQL_QUICK);
+    });
+    // Columns: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, NON_UNIQUE, INDEX_QUALIFIER,
+    // INDEX_NAME, TYPE, ORDINAL_POSITION, COLUMN_NAME, ...
+    TMetaTable table;
+    const bool columns = kind == "IndexColumns";
+    table.ColumnNames = columns ? std::vector<std::string>{"INDEX_NAME", "COLUMN_NAME"}
+                                : std::vector<std::string>{"INDEX_NAME", "UNIQUE"};
+    struct Entry {
+      std::string index, column, unique;
+      int ordinal;
+    };
+    std::vector<Entry> entries;
+    for (const auto& row : statistics.Rows) {
+      if (row.size() < 9 || row[6] == "0" || row[5].empty() || row[5] == primaryKey) continue;
+      entries.push_back({row[5], row[8], row[3] == "0" ? "1" : "0", std::atoi(row[7].c_str())});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return a.index != b.index ? a.index < b.index : a.ordinal < b.ordinal;
+    });
+    for (const auto& entry : entries) {
+      if (columns) {
+        table.Rows.push_back({entry.index, entry.column});
+      } else if (table.Rows.empty() || table.Rows.back()[0] != entry.index) {
+        table.Rows.push_back({entry.index, entry.unique});
+      }
+    }
+    return table;
+  }
+  throw EDatabaseError("Unknown metadata kind: " + kind);
+}
+
+}  // namespace
+
+std::string BuildOdbcConnectionString(const TConnectionSettings& settings) {
+  std::string driver = settings.Option("Driver");
+  if (driver.empty()) driver = "FreeTDS";
+  const bool integrated = settings.Option("Authentication") == "auWindows";
+  const int port = settings.Port > 0 ? settings.Port : 1433;
+  std::string text = "DRIVER=" + Braced(driver) + ";";
+  if (IsFreeTds(driver)) {
+    text += "SERVER=" + Braced(settings.Server) + ";PORT=" + std::to_string(port) +
+            ";TDS_Version=7.4;ClientCharset=UTF-8;";
+  } else {
+    text += "SERVER=" + Braced(settings.Server + "," + std::to_string(port)) + ";";
+  }
+  if (!settings.Database.empty()) text += "DATABASE=" + Braced(settings.Database) + ";";
+  if (integrated) {
+    text += "Trusted_Connection=Yes;";
+  } else {
+    text += "UID=" + Braced(settings.Username) + ";PWD=" + Braced(settings.Password) + ";";
+  }
+  return text;
+}
+
+std::unique_ptr<TDriverConnection> NewOdbcDriverConnection() {
+  return std::make_unique<OdbcConnection>();
+}
+
+}  // namespace larkspan::data::odbc

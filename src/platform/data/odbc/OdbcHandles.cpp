@@ -1,0 +1,73 @@
+#include "platform/data/odbc/OdbcHandles.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace larkspan::data::odbc {
+namespace {
+
+std::string StripDriverPrefixes(std::string message) {
+  // "[FreeTDS][SQL Server]Invalid object name 'x'." -> "Invalid object name 'x'."
+  std::size_t pos = 0;
+  while (pos < message.size() && message[pos] == '[') {
+    const auto close = message.find(']', pos);
+    if (close == std::string::npos) break;
+    pos = close + 1;
+  }
+  return message.substr(pos);
+}
+
+}  // namespace
+
+SQLHENV OdbcEnvironment() {
+  static SQLHENV env = [] {
+    SQLHENV handle = SQL_NULL_HENV;
+    if (!OdbcSucceeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle))) {
+      throw EDatabaseError("Cannot allocate the ODBC environment");
+    }
+    SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    return handle;
+  }();
+  return env;
+}
+
+void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* context) {
+  struct Record {
+    std::string state;
+    int native;
+    std::string text;
+  };
+  std::vector<Record> records;
+  SQLCHAR state[6];
+  SQLINTEGER native = 0;
+  SQLCHAR text[4096];
+  SQLSMALLINT length = 0;
+  for (SQLSMALLINT number = 1;
+       OdbcSucceeded(SQLGetDiagRec(handleType, handle, number, state, &native, text, sizeof text,
+                                   &length));
+       ++number) {
+    records.push_back({std::string(reinterpret_cast<char*>(state), 5), static_cast<int>(native),
+                       StripDriverPrefixes(reinterpret_cast<char*>(text))});
+  }
+  // Informational records ("Changed database context") only when there is
+  // nothing else to say.
+  const bool hasErrors = std::any_of(records.begin(), records.end(),
+                                     [](const Record& r) { return !r.state.starts_with("01"); });
+  std::string message;
+  const Record* first = nullptr;
+  for (const auto& record : records) {
+    if (hasErrors && record.state.starts_with("01")) continue;
+    if (record.text.empty() || message.find(record.text) != std::string::npos) continue;
+    if (!first) first = &record;
+    if (!message.empty()) message += "\r\n";
+    message += record.text;
+  }
+  if (message.empty()) message = std::string(context) + " failed";
+  throw EDatabaseError(message, first ? first->native : 0, first ? first->state : std::string());
+}
+
+void CheckOdbc(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context) {
+  if (!OdbcSucceeded(rc) && rc != SQL_NO_DATA) ThrowOdbcError(handleType, handle, context);
+}
+
+}  // namespace larkspan::data::odbc

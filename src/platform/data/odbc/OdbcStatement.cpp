@@ -1,0 +1,193 @@
+#include "platform/data/odbc/OdbcStatement.h"
+
+#include "platform/Utf8.h"
+#include "platform/data/odbc/OdbcHandles.h"
+#include "platform/data/odbc/OdbcResult.h"
+
+namespace larkspan::data::odbc {
+namespace {
+
+// nvarchar(4000) and varbinary(8000) are the largest bounded parameters;
+// longer values go as the MAX types.
+constexpr SQLULEN kMaxBoundChars = 4000;
+constexpr SQLULEN kMaxBoundBytes = 8000;
+
+bool IsBinaryType(TFieldType type) {
+  return type == TFieldType::ftBlob || type == TFieldType::ftBytes ||
+         type == TFieldType::ftVarBytes || type == TFieldType::ftGraphic;
+}
+
+}  // namespace
+
+OdbcStatement::OdbcStatement(SQLHDBC connection) : connection_(connection) { AllocateHandle(); }
+
+OdbcStatement::~OdbcStatement() { FreeHandle(); }
+
+void OdbcStatement::AllocateHandle() {
+  CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, connection_, &stmt_), SQL_HANDLE_DBC, connection_,
+            "SQLAllocHandle");
+  // Forward-only, read-only: FreeTDS answers anything else with server cursors.
+  SQLSetStmtAttr(stmt_, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+  SQLSetStmtAttr(stmt_, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+}
+
+void OdbcStatement::FreeHandle() {
+  result_.reset();
+  if (stmt_ != SQL_NULL_HSTMT) {
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+    stmt_ = SQL_NULL_HSTMT;
+  }
+  prepared_ = false;
+  preparedSql_.clear();
+  preparedBindings_.clear();
+}
+
+void OdbcStatement::Prepare(const std::string& sql, std::size_t /*paramCount*/) {
+  CloseCursor();
+  CheckOdbc(SQLPrepare(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                       static_cast<SQLINTEGER>(sql.size())),
+            SQL_HANDLE_STMT, stmt_, "SQLPrepare");
+  prepared_ = true;
+  preparedSql_ = sql;
+  preparedBindings_.clear();
+}
+
+void OdbcStatement::Unprepare() {
+  if (!prepared_) return;
+  // A fresh handle is the portable way to drop a prepared plan.
+  FreeHandle();
+  AllocateHandle();
+}
+
+OdbcStatement::ParamBinding OdbcStatement::BindingFor(const TParamValue& param) const {
+  using TKind = TParamValue::TKind;
+  switch (param.Kind) {
+    case TKind::Integer: return {SQL_C_SBIGINT, SQL_BIGINT, 0};
+    case TKind::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 15};
+    case TKind::Boolean: return {SQL_C_BIT, SQL_BIT, 1};
+    case TKind::Bytes:
+      return param.Text.size() > kMaxBoundBytes
+                 ? ParamBinding{SQL_C_BINARY, SQL_LONGVARBINARY, static_cast<SQLULEN>(param.Text.size())}
+                 : ParamBinding{SQL_C_BINARY, SQL_VARBINARY, kMaxBoundBytes};
+    case TKind::Null:
+      if (IsBinaryType(param.DataType)) return {SQL_C_BINARY, SQL_VARBINARY, kMaxBoundBytes};
+      return {SQL_C_CHAR, SQL_WVARCHAR, kMaxBoundChars};
+    case TKind::String:
+      if (IsBinaryType(param.DataType)) {
+        return param.Text.size() > kMaxBoundBytes
+                   ? ParamBinding{SQL_C_BINARY, SQL_LONGVARBINARY, static_cast<SQLULEN>(param.Text.size())}
+                   : ParamBinding{SQL_C_BINARY, SQL_VARBINARY, kMaxBoundBytes};
+      }
+      // Always national text, so that no character is lost to the
+      // server's code page.
+      if (param.Text.size() > kMaxBoundChars && Utf8Length(param.Text) > kMaxBoundChars) {
+        return {SQL_C_CHAR, SQL_WLONGVARCHAR, static_cast<SQLULEN>(Utf8Length(param.Text))};
+      }
+      return {SQL_C_CHAR, SQL_WVARCHAR, kMaxBoundChars};
+  }
+  return {SQL_C_CHAR, SQL_WVARCHAR, kMaxBoundChars};
+}
+
+void OdbcStatement::BindParams(const std::vector<TParamValue>& params) {
+  indicators_.resize(params.size());
+  booleans_.resize(params.size());
+  std::vector<ParamBinding> bindings;
+  bindings.reserve(params.size());
+  for (const auto& param : params) bindings.push_back(BindingFor(param));
+  // Parameter types are part of a prepared plan: re-prepare when they change.
+  if (prepared_ && !preparedBindings_.empty() && bindings != preparedBindings_) {
+    const std::string sql = preparedSql_;
+    Unprepare();
+    Prepare(sql, params.size());
+  }
+  preparedBindings_ = bindings;
+  SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const TParamValue& param = params[i];
+    const ParamBinding& binding = bindings[i];
+    SQLPOINTER data = nullptr;
+    SQLLEN bufferLength = 0;
+    using TKind = TParamValue::TKind;
+    switch (param.Kind) {
+      case TKind::Null: indicators_[i] = SQL_NULL_DATA; break;
+      case TKind::Integer:
+        data = const_cast<std::int64_t*>(&param.Integer);
+        indicators_[i] = 0;
+        break;
+      case TKind::Float:
+        data = const_cast<double*>(&param.Float);
+        indicators_[i] = 0;
+        break;
+      case TKind::Boolean:
+        booleans_[i] = param.Boolean ? 1 : 0;
+        data = &booleans_[i];
+        indicators_[i] = 0;
+        break;
+      case TKind::String:
+      case TKind::Bytes:
+        data = const_cast<char*>(param.Text.data());
+        bufferLength = static_cast<SQLLEN>(param.Text.size());
+        indicators_[i] = static_cast<SQLLEN>(param.Text.size());
+        break;
+    }
+    CheckOdbc(SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                               binding.cType, binding.sqlType, binding.columnSize, 0, data,
+                               bufferLength, &indicators_[i]),
+              SQL_HANDLE_STMT, stmt_, "SQLBindParameter");
+  }
+}
+
+void OdbcStatement::Execute(const std::string& sql, const std::vector<TParamValue>& params) {
+  CloseCursor();
+  rowsAffected_ = -1;
+  SQLRETURN rc;
+  if (!params.empty() || prepared_) {
+    if (!prepared_ || preparedSql_ != sql) {
+      Unprepare();
+      Prepare(sql, params.size());
+    }
+    BindParams(params);
+    rc = SQLExecute(stmt_);
+  } else {
+    rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                       static_cast<SQLINTEGER>(sql.size()));
+  }
+  if (rc != SQL_NO_DATA) CheckOdbc(rc, SQL_HANDLE_STMT, stmt_, "SQLExecute");
+  TakeCurrentResult();
+}
+
+void OdbcStatement::TakeCurrentResult() {
+  result_.reset();
+  hasResult_ = false;
+  SQLSMALLINT columns = 0;
+  SQLNumResultCols(stmt_, &columns);
+  if (columns > 0) {
+    result_ = std::make_unique<OdbcResult>(stmt_, fetchRows_);
+    hasResult_ = true;
+    return;
+  }
+  SQLLEN count = -1;
+  if (OdbcSucceeded(SQLRowCount(stmt_, &count)) && count >= 0) rowsAffected_ = count;
+}
+
+TDriverResult* OdbcStatement::Result() { return hasResult_ ? result_.get() : nullptr; }
+
+bool OdbcStatement::NextResult() {
+  if (result_) result_->Release();
+  result_.reset();
+  hasResult_ = false;
+  const SQLRETURN rc = SQLMoreResults(stmt_);
+  if (rc == SQL_NO_DATA) return false;
+  CheckOdbc(rc, SQL_HANDLE_STMT, stmt_, "SQLMoreResults");
+  TakeCurrentResult();
+  return true;
+}
+
+void OdbcStatement::CloseCursor() {
+  if (result_) result_->Release();
+  result_.reset();
+  hasResult_ = false;
+  SQLFreeStmt(stmt_, SQL_CLOSE);
+}
+
+}  // namespace larkspan::data::odbc

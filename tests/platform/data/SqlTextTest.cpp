@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "platform/data/DateTimeText.h"
+#include "platform/data/Params.h"
+#include "platform/data/Script.h"
+
+namespace larkspan::data {
+namespace {
+
+struct ParamCase {
+  const char* sql;
+  bool backslashEscapes;
+  const char* expectedSql;
+  std::vector<std::string> names;
+};
+
+TEST(ParseParams, RewritesNamesOutsideLiteralsQuotedNamesAndComments) {
+  const ParamCase cases[] = {
+      {"select * from t where a=:a and b = :B", false, "select * from t where a=? and b = ?", {"a", "B"}},
+      {"insert into t values (:x, :x, :y)", false, "insert into t values (?, ?, ?)", {"x", "x", "y"}},
+      {"select ':no', \":no\", [:no], `:no` from t", false, "select ':no', \":no\", [:no], `:no` from t", {}},
+      {"select 'it''s :no' + :yes", false, "select 'it''s :no' + ?", {"yes"}},
+      // T-SQL has no backslash escape: the literal ends at the second quote.
+      {"select 'C:\\' , :p", false, "select 'C:\\' , ?", {"p"}},
+      // MySQL does: the quote after the backslash is inside the literal.
+      {"select 'a\\' :no' , :p", true, "select 'a\\' :no' , ?", {"p"}},
+      {"-- :no\nselect :p /* :no */", false, "-- :no\nselect ? /* :no */", {"p"}},
+      {"select x::int, @a:=1, 12:30, :_p1", false, "select x::int, @a:=1, 12:30, ?", {"_p1"}},
+      {"select [a]]:b], :c", false, "select [a]]:b], ?", {"c"}},
+  };
+  for (const auto& c : cases) {
+    const TParsedSql parsed = ParseParams(c.sql, c.backslashEscapes);
+    EXPECT_EQ(parsed.Sql, c.expectedSql) << c.sql;
+    EXPECT_EQ(parsed.Positions, c.names) << c.sql;
+  }
+}
+
+TEST(Params, ANameUsedTwiceFillsBothPositionsAndValuesSurviveANewText) {
+  TParams params;
+  params.Assign({"id", "name", "id"});
+  ASSERT_EQ(params.Count(), 2u);
+  params.ByName("ID").SetInteger(7);
+  params.ByName("name").SetString("x");
+  ASSERT_EQ(params.Positional().size(), 3u);
+  EXPECT_EQ(params.Positional()[0].Integer, 7);
+  EXPECT_EQ(params.Positional()[2].Integer, 7);
+  EXPECT_EQ(params.Positional()[1].Text, "x");
+
+  params.Assign({"name"});
+  EXPECT_EQ(params.Positional()[0].Text, "x");
+  EXPECT_THROW(params.ByName("id"), EDatabaseError);
+  params.ByName("name").Clear();
+  EXPECT_EQ(params.Positional()[0].Kind, TParamValue::TKind::Null);
+}
+
+TEST(SplitScript, SqlServerBatchesEndAtLinesHoldingOnlyGo) {
+  const auto batches = SplitSqlServerScript(
+      "create table t (a int)\r\nGO\r\n"
+      "declare @x int; set @x = 1\n  go  \n"
+      "insert into t values (1) -- go here is no separator\n"
+      "select 'go'\nGO\nGO\n");
+  ASSERT_EQ(batches.size(), 3u);
+  EXPECT_EQ(batches[0], "create table t (a int)");
+  EXPECT_EQ(batches[1], "declare @x int; set @x = 1");
+  EXPECT_EQ(batches[2], "insert into t values (1) -- go here is no separator\nselect 'go'");
+}
+
+TEST(SplitScript, MysqlStatementsEndAtDelimitersOutsideQuotesAndComments) {
+  const auto statements = SplitMysqlScript(
+      "insert into t values ('a;b', \"c;d\", `e;f`); -- x;y\n"
+      "insert into t values ('it\\'s;'); # z;\n"
+      "/* a; b */ select 1;\n"
+      "DELIMITER $$\n"
+      "create procedure p() begin select 1; select 2; end$$\n"
+      "delimiter ;\n"
+      "select 3;;\n"
+      "-- only a comment;\n");
+  ASSERT_EQ(statements.size(), 5u) << ::testing::PrintToString(statements);
+  EXPECT_EQ(statements[0], "insert into t values ('a;b', \"c;d\", `e;f`)");
+  EXPECT_EQ(statements[1], "-- x;y\ninsert into t values ('it\\'s;')");
+  EXPECT_EQ(statements[2], "# z;\n/* a; b */ select 1");
+  EXPECT_EQ(statements[3], "create procedure p() begin select 1; select 2; end");
+  EXPECT_EQ(statements[4], "select 3");
+}
+
+TEST(DateTimeText, NormalizesFractionsAndParsesParts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2020-03-05 14:07:09.000", "2020-03-05 14:07:09"},
+      {"2020-03-05 14:07:09.1230000", "2020-03-05 14:07:09.123"},
+      {"14:07:09.0000000", "14:07:09"},
+      {"2020-03-05", "2020-03-05"},
+      {"2020-03-05 14:07:09.5000000 +01:30", "2020-03-05 14:07:09.5 +01:30"},
+      {"not a date", "not a date"},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string value = text;
+    NormalizeDateTimeText(value);
+    EXPECT_EQ(value, expected) << text;
+  }
+  TDateTimeParts parts;
+  ASSERT_TRUE(ParseDateTimeText("2020-03-05 14:07:09.1234567 -05:00", parts));
+  EXPECT_EQ(parts.Year, 2020);
+  EXPECT_EQ(parts.Day, 5);
+  EXPECT_EQ(parts.Second, 9);
+  EXPECT_EQ(parts.Fraction, 123456700u);
+  EXPECT_EQ(parts.OffsetMinutes, -300);
+  EXPECT_FALSE(ParseDateTimeText("2020-3-5", parts));
+}
+
+}  // namespace
+}  // namespace larkspan::data
