@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "common/TestConnections.h"
+#include "db/mssql/UMsSqlDBClassInit.h"
+#include "db/mssql/UMsSqlDBDictionary.h"
+#include "db/mysql/UMysqlDBClassInit.h"
+#include "db/mysql/UMysqlDBDictionary.h"
+#include "platform/data/Query.h"
+
+namespace larkspan {
+
+// Lets failures show the list's entries.
+inline void PrintTo(const TStringList& list, std::ostream* os) { *os << "{" << list.Join(" | ") << "}"; }
+
+namespace {
+
+class DictionaryTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    RegisterMsSqlDBClasses();
+    RegisterMysqlDBClasses();
+  }
+};
+
+// A table with a composite primary key holding an identity column, defaults,
+// a two-column unique index and a non-unique index.
+TEST_F(DictionaryTest, SqlServerTableInfo) {
+  auto connection = test::OpenMsSqlTestDatabase();
+  connection->ExecSQL("if object_id('dict_t') is not null drop table dict_t");
+  connection->ExecSQL(
+      "create table dict_t (id int identity(1,1) not null, region int not null, "
+      "code nvarchar(20) not null default N'x', amount decimal(18,2) null default 0, "
+      "note nvarchar(max) null, flag bit not null default 1, "
+      "constraint pk_dict primary key (id, region))");
+  connection->ExecSQL("create unique index ux_code on dict_t (code, region)");
+  connection->ExecSQL("create index ix_amount on dict_t (amount)");
+
+  TMsSqlDBDictionary dictionary;
+  dictionary.SetConnection(connection.get());
+  const TTableInfo info = dictionary.GetTableInfo("dbo", "dict_t");
+  EXPECT_EQ(info.Fields, (TStringList{"id", "region", "code", "amount", "note", "flag"}));
+  EXPECT_EQ(info.FieldTypes, (TStringList{"id=int", "region=int", "code=nvarchar(20)",
+                                          "amount=decimal(18,2)", "note=nvarchar(MAX)", "flag=bit"}));
+  EXPECT_EQ(info.NotNulls, (TStringList{"id=-1", "region=-1", "code=-1", "amount=0", "note=0", "flag=-1"}));
+  EXPECT_EQ(info.PrimaryKeys, (TStringList{"id=-1", "region=-1"}));
+  EXPECT_EQ(info.AutoIncrements, (TStringList{"id=-1"}));
+  EXPECT_EQ(info.DefaultValues, (TStringList{"code=(N'x')", "amount=((0))", "flag=((1))"}));
+  EXPECT_EQ(info.Indexes, (TStringList{"ux_code=code,region", "ix_amount=amount"}));
+  EXPECT_EQ(info.IndexTypes, (TStringList{"ux_code=UNIQUE", "ix_amount=NON_UNIQUE"}));
+
+  EXPECT_EQ(dictionary.GetDBFieldTypes("dbo", "dict_t").Value("note"), "nvarchar(MAX)");
+  EXPECT_TRUE(dictionary.GetUniqueColumns("dbo", "dict_t").Empty());
+  EXPECT_EQ(dictionary.GetFieldNames("dbo", "dict_t").Count(), 6u);
+  EXPECT_GE(dictionary.GetTableNames("dbo").IndexOf("dict_t"), 0);
+  EXPECT_GE(dictionary.GetDatabaseNames().IndexOf("larkspan_test"), 0);
+  EXPECT_GE(dictionary.GetSchemaNames().IndexOf("dbo"), 0);
+  EXPECT_EQ(dictionary.GetSelectAllSql("dbo", "Order Details"), "select * from [dbo].[Order Details]");
+}
+
+TEST_F(DictionaryTest, MysqlTableInfo) {
+  auto connection = test::OpenMysql();
+  connection->ExecSQL("drop table if exists dict_t");
+  connection->ExecSQL(
+      "create table dict_t (id int not null auto_increment, region int not null, "
+      "code varchar(20) not null default 'x', amount decimal(18,2) null default 0, "
+      "note text null, flag tinyint not null default 1, wide int(11) unsigned null, "
+      "primary key (id, region), unique key ux_code (code, region), key ix_amount (amount))");
+
+  TMysqlDBDictionary dictionary;
+  dictionary.SetConnection(connection.get());
+  const TTableInfo info = dictionary.GetTableInfo(connection->Database, "dict_t");
+  EXPECT_EQ(info.Fields, (TStringList{"id", "region", "code", "amount", "note", "flag", "wide"}));
+  EXPECT_EQ(info.FieldTypes, (TStringList{"id=int", "region=int", "code=varchar(20)",
+                                          "amount=decimal(18,2)", "note=text", "flag=tinyint",
+                                          "wide=int"}));
+  EXPECT_EQ(info.NotNulls, (TStringList{"id=-1", "region=-1", "code=-1", "amount=0", "note=0",
+                                        "flag=-1", "wide=0"}));
+  EXPECT_EQ(info.PrimaryKeys, (TStringList{"id=-1", "region=-1"}));
+  EXPECT_EQ(info.AutoIncrements, (TStringList{"id=-1", "region=0", "code=0", "amount=0", "note=0",
+                                              "flag=0", "wide=0"}));
+  EXPECT_EQ(info.DefaultValues.Value("code"), "'x'");
+  EXPECT_EQ(info.DefaultValues.Value("flag"), "1");
+  EXPECT_EQ(info.Indexes, (TStringList{"ix_amount=amount", "ux_code=code,region"}));
+  EXPECT_EQ(info.IndexTypes, (TStringList{"ix_amount=NON_UNIQUE", "ux_code=UNIQUE"}));
+
+  EXPECT_EQ(dictionary.GetDBFieldTypes(connection->Database, "dict_t").Value("wide"), "int(11) unsigned");
+  EXPECT_TRUE(dictionary.GetUniqueColumns(connection->Database, "dict_t").Empty());
+  EXPECT_GE(dictionary.GetTableNames(connection->Database).IndexOf("dict_t"), 0);
+  EXPECT_EQ(dictionary.GetDefaultSchema(), connection->Database);
+}
+
+// The generic metadata path (SQL Server 2000 has no sys views) still knows
+// columns, defaults and indexes, and leaves the primary key out of them.
+TEST_F(DictionaryTest, SqlServer2000UsesTheGenericMetadataPath) {
+  auto connection = test::OpenMsSql("master", testsupport::TestMsSqlStandIn::SharedVersion2000());
+  connection->ExecSQL("if object_id('old_t') is not null drop table old_t");
+  connection->ExecSQL(
+      "create table old_t (id int not null primary key, code varchar(10) null, "
+      "n numeric(9,3) not null default 1)");
+  connection->ExecSQL("create unique index ux_old on old_t (code)");
+  TMsSqlDBDictionary dictionary;
+  dictionary.SetConnection(connection.get());
+  EXPECT_EQ(dictionary.GetSqlServerVersion(), 2000);
+  const TTableInfo info = dictionary.GetTableInfo("dbo", "old_t");
+  EXPECT_EQ(info.Fields, (TStringList{"id", "code", "n"}));
+  EXPECT_EQ(info.FieldTypes, (TStringList{"id=int", "code=varchar(10)", "n=numeric(9,3)"}));
+  EXPECT_EQ(info.NotNulls, (TStringList{"id=-1", "code=0", "n=-1"}));
+  EXPECT_EQ(info.Indexes, (TStringList{"ux_old=code"}));
+  EXPECT_EQ(info.IndexTypes, (TStringList{"ux_old=UNIQUE"}));
+  EXPECT_EQ(dictionary.GetUniqueColumns("dbo", "old_t"), (TStringList{"code"}));
+}
+
+// Names holding quote characters of either dialect are described, quoted and
+// read without changing what the statements mean.
+TEST_F(DictionaryTest, HostileTableNamesOnBothServers) {
+  const std::string name = "we]ird`na'me";
+  {
+    auto connection = test::OpenMsSqlTestDatabase();
+    TMsSqlDBDictionary dictionary;
+    dictionary.SetConnection(connection.get());
+    const std::string qualified = dictionary.GetQualifiedName("dbo", name);
+    EXPECT_EQ(qualified, "[dbo].[we]]ird`na'me]");
+    connection->ExecSQL("if object_id(N'" + connection->EscapeString(qualified) + "') is not null drop table " + qualified);
+    connection->ExecSQL("create table " + qualified + " ([co]]l] int, [it's] nvarchar(5))");
+    connection->ExecSQL("insert into " + qualified + " values (1, N'a')");
+    const TTableInfo info = dictionary.GetTableInfo("dbo", name);
+    EXPECT_EQ(info.Fields, (TStringList{"co]l", "it's"}));
+    EXPECT_EQ(dictionary.GetFieldNames("dbo", name), (TStringList{"co]l", "it's"}));
+    data::TQuery query(*connection);
+    query.SetSQL(dictionary.GetSelectAllSql("dbo", name));
+    query.Open();
+    EXPECT_EQ(query.FieldByName("it's").AsText(), "a");
+  }
+  {
+    auto connection = test::OpenMysql();
+    TMysqlDBDictionary dictionary;
+    dictionary.SetConnection(connection.get());
+    const std::string qualified = dictionary.GetQualifiedName("", name);
+    EXPECT_EQ(qualified, "`we]ird``na'me`");
+    connection->ExecSQL("drop table if exists " + qualified);
+    connection->ExecSQL("create table " + qualified + " (`co``l` int, `it's` varchar(5))");
+    connection->ExecSQL("insert into " + qualified + " values (1, 'a')");
+    const TTableInfo info = dictionary.GetTableInfo(connection->Database, name);
+    EXPECT_EQ(info.Fields, (TStringList{"co`l", "it's"}));
+    EXPECT_EQ(dictionary.GetFieldNames("", name), (TStringList{"co`l", "it's"}));
+    data::TQuery query(*connection);
+    query.SetSQL(dictionary.GetSelectAllSql("", name));
+    query.Open();
+    EXPECT_EQ(query.FieldByName("it's").AsText(), "a");
+  }
+}
+
+}  // namespace
+}  // namespace larkspan
