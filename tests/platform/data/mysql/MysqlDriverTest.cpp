@@ -32,8 +32,9 @@ TEST(MysqlConnectionTest, WrongPasswordFailsWithTheServersMessage) {
     connection->Open(settings);
     FAIL() << "login with a wrong password succeeded";
   } catch (const EDatabaseError& error) {
+    // The server saw the client come over TCP from the loopback address.
     EXPECT_EQ(std::string(error.what()),
-              "Access denied for user '" + Server().User() + "'@'localhost' (using password: YES)");
+              "Access denied for user '" + Server().User() + "'@'127.0.0.1' (using password: YES)");
     EXPECT_EQ(error.NativeError, 1045);
     EXPECT_EQ(error.SqlState, "28000");
   }
@@ -158,8 +159,8 @@ protected:
       values += ", " + cases_[i].literal;
     }
     table_ = std::make_unique<ScratchTable>(*connection_, "type_cases", definition);
-    Run(*connection_, "INSERT INTO type_cases VALUES (" + values + ")");
-    Run(*connection_, "INSERT INTO type_cases (id) VALUES (2)");
+    Exec(*connection_, "INSERT INTO type_cases VALUES (" + values + ")");
+    Exec(*connection_, "INSERT INTO type_cases (id) VALUES (2)");
   }
 
   void CheckColumns(const std::vector<TColumnInfo>& columns, bool unicode) {

@@ -22,17 +22,17 @@ class MysqlMetaDataTest : public ::testing::Test {
 protected:
   void SetUp() override {
     connection_ = Connect();
-    Run(*connection_, "DROP VIEW IF EXISTS `" + kView + "`");
-    Run(*connection_, "DROP TABLE IF EXISTS " + kQuotedTable);
-    Run(*connection_,
+    Exec(*connection_, "DROP VIEW IF EXISTS `" + kView + "`");
+    Exec(*connection_, "DROP TABLE IF EXISTS " + kQuotedTable);
+    Exec(*connection_,
         "CREATE TABLE " + kQuotedTable +
             " (k2 varchar(10) NOT NULL, k1 int NOT NULL, c3 varchar(30) NULL DEFAULT 'd', c4 decimal(10,2), "
             "PRIMARY KEY (k1, k2), UNIQUE KEY u_c3 (c3), KEY ix_c4_c3 (c4, c3))");
-    Run(*connection_, "CREATE VIEW `" + kView + "` AS SELECT k1 FROM " + kQuotedTable);
+    Exec(*connection_, "CREATE VIEW `" + kView + "` AS SELECT k1 FROM " + kQuotedTable);
   }
   void TearDown() override {
-    Run(*connection_, "DROP VIEW IF EXISTS `" + kView + "`");
-    Run(*connection_, "DROP TABLE IF EXISTS " + kQuotedTable);
+    Exec(*connection_, "DROP VIEW IF EXISTS `" + kView + "`");
+    Exec(*connection_, "DROP TABLE IF EXISTS " + kQuotedTable);
   }
 
   TMetaRestrictions ForTable(const std::string& table) const {

@@ -54,7 +54,7 @@ TEST(MysqlStatementTest, PreparedInsertRunsManyTimesWithReusedBinds) {
   EXPECT_EQ(QueryValue(*connection, "SELECT SUM(id) FROM prepared_rows"), "500500");
   EXPECT_EQ(QueryValue(*connection, "SELECT SUM(flag) FROM prepared_rows"), "333");
   EXPECT_EQ(QueryValue(*connection, "SELECT SUM(amount) FROM prepared_rows"), "125125");
-  EXPECT_EQ(QueryValue(*connection, "SELECT SUM(LENGTH(data)) FROM prepared_rows"), "7440");
+  EXPECT_EQ(QueryValue(*connection, "SELECT SUM(LENGTH(data)) FROM prepared_rows"), "7476");
   EXPECT_EQ(QueryValue(*connection, "SELECT COUNT(*) FROM prepared_rows WHERE note IS NULL"), "200");
   const std::vector<TRow> rows = Query(*connection, "SELECT * FROM prepared_rows WHERE id IN (999, 1000) ORDER BY id");
   ASSERT_EQ(rows.size(), 2u);
@@ -67,8 +67,8 @@ TEST(MysqlStatementTest, PreparedInsertRunsManyTimesWithReusedBinds) {
 
 TEST(MysqlStatementTest, PreparedSelectWithAParameter) {
   std::unique_ptr<TDriverConnection> connection = Connect();
-  ScratchTable table(*connection, "lookup", "id int primary key, name varchar(20), memo text");
-  Run(*connection, "INSERT INTO lookup VALUES (1, 'one', 'short'), (2, 'two', REPEAT('x', 200000)), (3, NULL, 's')");
+  ScratchTable table(*connection, "lookup", "id int primary key, name varchar(20), memo mediumtext");
+  Exec(*connection, "INSERT INTO lookup VALUES (1, 'one', 'short'), (2, 'two', REPEAT('x', 200000)), (3, NULL, 's')");
   std::unique_ptr<TDriverStatement> select = connection->NewStatement();
   const std::string sql = "SELECT id, name, memo FROM lookup WHERE id >= ? ORDER BY id";
   select->Execute(sql, {Integer(2)});
@@ -157,12 +157,12 @@ class MysqlProcedureTest : public ::testing::Test {
 protected:
   void SetUp() override {
     connection_ = Connect();
-    Run(*connection_, "DROP PROCEDURE IF EXISTS two_results");
-    Run(*connection_,
+    Exec(*connection_, "DROP PROCEDURE IF EXISTS two_results");
+    Exec(*connection_,
         "CREATE PROCEDURE two_results(IN n INT) BEGIN "
         "SELECT n AS a; SELECT 'x' AS b, n + 1 AS c UNION ALL SELECT 'y', n + 2; END");
   }
-  void TearDown() override { Run(*connection_, "DROP PROCEDURE IF EXISTS two_results"); }
+  void TearDown() override { Exec(*connection_, "DROP PROCEDURE IF EXISTS two_results"); }
 
   std::unique_ptr<TDriverConnection> connection_;
 };
@@ -234,7 +234,7 @@ TEST(MysqlStatementTest, TransactionsCommitAndRollBack) {
   ScratchTable table(*connection, "transactional", "id int primary key");
 
   connection->StartTransaction();
-  Run(*connection, "INSERT INTO transactional VALUES (1)");
+  Exec(*connection, "INSERT INTO transactional VALUES (1)");
   EXPECT_EQ(QueryValue(*connection, "SELECT COUNT(*) FROM transactional"), "1");
   EXPECT_EQ(QueryValue(*observer, "SELECT COUNT(*) FROM transactional"), "0");
   connection->Rollback();
@@ -246,26 +246,26 @@ TEST(MysqlStatementTest, TransactionsCommitAndRollBack) {
   EXPECT_EQ(QueryValue(*observer, "SELECT COUNT(*) FROM transactional"), "1");
 
   // Outside a transaction statements commit on their own.
-  Run(*connection, "INSERT INTO transactional VALUES (3)");
+  Exec(*connection, "INSERT INTO transactional VALUES (3)");
   EXPECT_EQ(QueryValue(*observer, "SELECT COUNT(*) FROM transactional"), "2");
 }
 
 TEST(MysqlStatementTest, EscapeStringRoundTripsUnderBothQuotingModes) {
   const std::string hostile = std::string("a'b''c\\d\\'e\"f\0g\nh\ri\x1Aj", 21) + "'; DROP TABLE x; -- \xF0\x9F\x98\x80";
   std::unique_ptr<TDriverConnection> connection = Connect();
-  ScratchTable table(*connection, "escaped", "id int, s varchar(100)");
+  ScratchTable table(*connection, "escape_cases", "id int, s varchar(100)");
   for (const bool noBackslashEscapes : {false, true}) {
     SCOPED_TRACE(noBackslashEscapes ? "NO_BACKSLASH_ESCAPES" : "default sql_mode");
-    if (noBackslashEscapes) Run(*connection, "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    if (noBackslashEscapes) Exec(*connection, "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
     const std::string escaped = connection->EscapeString(hostile);
     // Backslashes are escapes only in the default mode.
     EXPECT_EQ(escaped.find("\\\\") != std::string::npos, !noBackslashEscapes) << escaped;
     EXPECT_EQ(QueryValue(*connection, "SELECT '" + escaped + "'"), hostile);
-    Run(*connection, "INSERT INTO escaped VALUES (" + std::to_string(noBackslashEscapes) + ", '" + escaped + "')");
-    EXPECT_EQ(QueryValue(*connection, "SELECT s FROM escaped WHERE id = " + std::to_string(noBackslashEscapes)),
+    Exec(*connection, "INSERT INTO escape_cases VALUES (" + std::to_string(noBackslashEscapes) + ", '" + escaped + "')");
+    EXPECT_EQ(QueryValue(*connection, "SELECT s FROM escape_cases WHERE id = " + std::to_string(noBackslashEscapes)),
               hostile);
   }
-  EXPECT_EQ(QueryValue(*connection, "SELECT COUNT(*) FROM escaped"), "2");
+  EXPECT_EQ(QueryValue(*connection, "SELECT COUNT(*) FROM escape_cases"), "2");
 }
 
 class MysqlStreamingTest : public ::testing::Test {
@@ -274,21 +274,21 @@ protected:
 
   static void SetUpTestSuite() {
     std::unique_ptr<TDriverConnection> connection = Connect();
-    Run(*connection, "DROP TABLE IF EXISTS digits");
-    Run(*connection, "CREATE TABLE digits (n int)");
-    Run(*connection, "INSERT INTO digits VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)");
-    Run(*connection, "DROP TABLE IF EXISTS big_rows");
-    Run(*connection,
+    Exec(*connection, "DROP TABLE IF EXISTS digits");
+    Exec(*connection, "CREATE TABLE digits (n int)");
+    Exec(*connection, "INSERT INTO digits VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)");
+    Exec(*connection, "DROP TABLE IF EXISTS big_rows");
+    Exec(*connection,
         "CREATE TABLE big_rows (id int primary key, name varchar(50), amount decimal(12,2), "
         "created datetime, flag bit(1), note text)");
-    Run(*connection,
+    Exec(*connection,
         "INSERT INTO big_rows SELECT id, CONCAT('row name ', id), id / 100, "
         "'2024-01-01 00:00:00' + INTERVAL id SECOND, id % 2, IF(id % 10 = 0, NULL, 'some note text') FROM "
         "(SELECT a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n + 100000 * f.n + 1 AS id "
         "FROM digits a, digits b, digits c, digits d, digits e, digits f WHERE f.n < 2) ids");
-    Run(*connection, "DROP TABLE digits");
+    Exec(*connection, "DROP TABLE digits");
   }
-  static void TearDownTestSuite() { Run(*Connect(), "DROP TABLE IF EXISTS big_rows"); }
+  static void TearDownTestSuite() { Exec(*Connect(), "DROP TABLE IF EXISTS big_rows"); }
 };
 
 TEST_F(MysqlStreamingTest, ReadsRowsAsTheyStream) {

@@ -56,7 +56,7 @@ inline std::unique_ptr<TDriverConnection> Connect(std::optional<std::string> use
   return connection;
 }
 
-inline void Run(TDriverConnection& connection, const std::string& sql) {
+inline void Exec(TDriverConnection& connection, const std::string& sql) {
   connection.NewStatement()->Execute(sql, {});
 }
 
@@ -135,12 +135,12 @@ class ScratchTable {
 public:
   ScratchTable(TDriverConnection& connection, std::string name, const std::string& definition)
       : connection_(connection), name_(std::move(name)) {
-    Run(connection_, "DROP TABLE IF EXISTS " + name_);
-    Run(connection_, "CREATE TABLE " + name_ + " (" + definition + ")");
+    Exec(connection_, "DROP TABLE IF EXISTS " + name_);
+    Exec(connection_, "CREATE TABLE " + name_ + " (" + definition + ")");
   }
   ~ScratchTable() {
     try {
-      if (connection_.Connected()) Run(connection_, "DROP TABLE IF EXISTS " + name_);
+      if (connection_.Connected()) Exec(connection_, "DROP TABLE IF EXISTS " + name_);
     } catch (...) {
     }
   }

@@ -60,7 +60,7 @@ TEST(MysqlValueTextTest, BitValuesAsDecimal) {
   TBitTextBuffer buffer;
   EXPECT_EQ(BitValueText(std::string("\x00", 1), buffer), "0");
   EXPECT_EQ(BitValueText("\x81", buffer), "129");
-  EXPECT_EQ(BitValueText("\x01\x00", buffer), "256");
+  EXPECT_EQ(BitValueText(std::string("\x01\x00", 2), buffer), "256");
   EXPECT_EQ(BitValueText(std::string(8, '\xFF'), buffer), "18446744073709551615");
 }
 

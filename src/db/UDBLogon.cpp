@@ -1,0 +1,108 @@
+#include "db/UDBLogon.h"
+
+#include "app/UErrorDialog.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UPasswordCipher.h"
+#include "log/ULog.h"
+#include "platform/data/Query.h"
+
+namespace larkspan {
+
+TDBLogon::TDBLogon(std::string dbType)
+    : DBType(std::move(dbType)),
+      connection_(TDBObjectFactory::NewConnection(DBType)),
+      ssh_(std::make_unique<TSSHConnection>()),
+      option_(TDBObjectFactory::NewDBLogonOption(DBType)) {
+  option_->InitConnection(*connection_);
+}
+
+TDBLogon::~TDBLogon() {
+  try {
+    ssh_->Close();
+  } catch (const std::exception&) {
+    // Shutting down: nothing to report to.
+  }
+  connection_->Close();
+}
+
+void TDBLogon::OpenTunnel() {
+  ssh_->RemotePort = connection_->Port;
+  ssh_->Open();
+  connection_->Server = "127.0.0.1";
+  connection_->Port = ssh_->LocalPort;
+}
+
+bool TDBLogon::LogonByIni(const std::string& fileName, const std::string& section) {
+  option_->LoadFromIni(fileName, section);
+  option_->ApplyToConnectionAndSSH(*connection_, *ssh_);
+  const std::string database = connection_->Database;
+  if (option_->UseSSH) {
+    try {
+      OpenTunnel();
+    } catch (const std::exception& e) {
+      throw std::runtime_error("Can not via ini login database " + database + ". At SSH connect: " +
+                               MaskPassword(e.what(), option_->SSHOption.SSHPassword));
+    }
+  }
+  try {
+    connection_->Open();
+  } catch (const std::exception& e) {
+    throw std::runtime_error("Can not via ini login database " + database + ". " +
+                             MaskPassword(e.what(), option_->Password));
+  }
+  const bool connected = connection_->Connected();
+  option_->AfterConnect(*connection_);
+  return connected;
+}
+
+bool TDBLogon::LogonByParams(const TStringList& params) {
+  option_->LoadFromParams(params);
+  option_->ApplyToConnectionAndSSH(*connection_, *ssh_);
+  const std::string database = connection_->Database;
+  try {
+    connection_->Open();
+  } catch (const std::exception& e) {
+    throw std::runtime_error("Can not via cmd login database " + database + ". " +
+                             MaskPassword(e.what(), option_->Password));
+  }
+  const bool connected = connection_->Connected();
+  option_->AfterConnect(*connection_);
+  return connected;
+}
+
+bool TDBLogon::TestStatementWorks() {
+  const auto helper = TDBObjectFactory::NewDBHelper(connection_->ProviderName);
+  const std::string sql = helper->GetTestSql();
+  if (sql.empty()) return connection_->Connected();
+  try {
+    data::TQuery query(*connection_);
+    query.SetSQL(sql);
+    query.Open();
+    return true;
+  } catch (const std::exception& e) {
+    TLog::GetGlobalLogger().Debug(std::string("TDBLogon.CheckConnection: ") + e.what());
+    return false;
+  }
+}
+
+bool TDBLogon::CheckConnection() {
+  if (connection_->Connected() && TestStatementWorks()) return true;
+  // A connection still marked open may be dead: reconnect and test again.
+  try {
+    connection_->Close();
+    connection_->Open();
+  } catch (const std::exception& e) {
+    ShowErrorDialog(MaskPassword(e.what(), option_->Password));
+    return false;
+  }
+  return connection_->Connected() && TestStatementWorks();
+}
+
+std::string TDBLogon::GetConnectionName() const { return option_->GetConnectionName(*connection_); }
+
+void TDBLogon::Disconnect() {
+  connection_->Close();
+  ssh_->Close();
+}
+
+}  // namespace larkspan

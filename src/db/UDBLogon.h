@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "db/ULogonOption.h"
+#include "db/USSHConnection.h"
+#include "platform/StringList.h"
+#include "platform/data/Connection.h"
+
+namespace larkspan {
+
+// Owns the connection of one database kind and logs on to it: from an INI
+// section, from command-line parameters, or (in the workbench) through the
+// logon dialog, optionally through an SSH tunnel.
+class TDBLogon {
+public:
+  explicit TDBLogon(std::string dbType);
+  ~TDBLogon();
+  TDBLogon(const TDBLogon&) = delete;
+  TDBLogon& operator=(const TDBLogon&) = delete;
+
+  const std::string DBType;
+
+  TDBLogonOption& GetLogonOption() { return *option_; }
+  data::TConnection& GetConnection() { return *connection_; }
+  TSSHConnection& GetSSHConnection() { return *ssh_; }
+
+  // "Can not via ini login database <db>. [At SSH connect: ]<message>" on failure.
+  bool LogonByIni(const std::string& fileName, const std::string& section);
+  // "Can not via cmd login database <db>. <message>" on failure.
+  bool LogonByParams(const TStringList& params);
+  // Makes sure the connection works: runs the kind's test statement, and
+  // when that fails reconnects and tests again. An error is shown to the
+  // user; the result tells whether the connection works. Never raises.
+  bool CheckConnection();
+  std::string GetConnectionName() const;
+  // Closes the connection, then the tunnel.
+  void Disconnect();
+  bool IsConnected() const { return connection_->Connected(); }
+
+  // Points the connection at the tunnel's local end after opening it.
+  void OpenTunnel();
+
+private:
+  bool TestStatementWorks();
+
+  std::unique_ptr<data::TConnection> connection_;
+  std::unique_ptr<TSSHConnection> ssh_;
+  std::unique_ptr<TDBLogonOption> option_;
+};
+
+}  // namespace larkspan
