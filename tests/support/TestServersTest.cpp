@@ -427,7 +427,9 @@ TEST(TestMsSqlStandInTest, AnswersSelectOneThroughFreeTds) {
   };
   const std::vector<Case> cases = {
       {"default", &TestMsSqlStandIn::Shared, "7.4"},
-      {"--version-2000", &TestMsSqlStandIn::SharedVersion2000, "7.1"},
+      // The stand-in speaks TDS 7.4 in either mode; only its version texts
+      // and catalog change. (The product always asks for 7.4.)
+      {"--version-2000", &TestMsSqlStandIn::SharedVersion2000, "7.4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

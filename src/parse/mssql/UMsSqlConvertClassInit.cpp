@@ -1,0 +1,12 @@
+#include "parse/mssql/UMsSqlConvertClassInit.h"
+
+#include "db/URttiUtil.h"
+#include "parse/mssql/UMsSqlDateFormatParser.h"
+
+namespace larkspan {
+
+void RegisterMsSqlConvertClasses() {
+  TRttiUtil::Register<TMsSqlDateFormatParser>("TMsSqlDateFormatParser");
+}
+
+}  // namespace larkspan
