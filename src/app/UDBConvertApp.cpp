@@ -6,6 +6,7 @@
 #include <string_view>
 #include <stdexcept>
 
+#include "db/UDBGlobalStore.h"
 #include "log/ULog.h"
 #include "platform/CommandLine.h"
 
@@ -36,11 +37,57 @@ bool TDBConvertApp::RunCmdLine() {
   return true;  // nothing to do
 }
 
+TDBConvertApp::~TDBConvertApp() { FreeObjects(); }
+
 void TDBConvertApp::CreateObjects() {
   InitSourceDBType();
   InitTargetDBType();
+  if (!SourceDBType.empty()) SourceDBObjectFactory = std::make_unique<TDBObjectFactory>(SourceDBType);
+  if (!TargetDBType.empty()) TargetDBObjectFactory = std::make_unique<TDBObjectFactory>(TargetDBType);
+  TDBGlobalStore::Set(SourceDBObjectFactory.get(), TargetDBObjectFactory.get());
 }
 
-void TDBConvertApp::FreeObjects() {}
+void TDBConvertApp::FreeObjects() {
+  TDBGlobalStore::Set(nullptr, nullptr);
+  SourceDBObjectFactory.reset();
+  TargetDBObjectFactory.reset();
+}
+
+namespace {
+
+std::string DBInfo(TDBObjectFactory* factory) {
+  if (!factory || !factory->GetConnection().Connected()) return {};
+  return "DB Type: " + factory->GetDBType() + "\r\nVersion: " + factory->GetConnection().ServerVersion();
+}
+
+}  // namespace
+
+std::string TDBConvertApp::GetSourceDBInfo() { return DBInfo(SourceDBObjectFactory.get()); }
+std::string TDBConvertApp::GetTargetDBInfo() { return DBInfo(TargetDBObjectFactory.get()); }
+
+TDBLogonOption* TDBConvertApp::GetSourceLogonOption() {
+  return SourceDBObjectFactory ? &SourceDBObjectFactory->GetDBLogon().GetLogonOption() : nullptr;
+}
+
+TDBLogonOption* TDBConvertApp::GetTargetLogonOption() {
+  return TargetDBObjectFactory ? &TargetDBObjectFactory->GetDBLogon().GetLogonOption() : nullptr;
+}
+
+void TDBConvertApp::GetSystemInfo(std::string& text) {
+  TApp::GetSystemInfo(text);
+  const auto version = [](TDBObjectFactory* factory) -> std::string {
+    try {
+      return factory && factory->GetConnection().Connected() ? factory->GetConnection().ServerVersion() : "";
+    } catch (const std::exception&) {
+      return {};
+    }
+  };
+  if (const std::string source = version(SourceDBObjectFactory.get()); !source.empty()) {
+    text += "\r\nSource DB Version: " + source;
+  }
+  if (const std::string target = version(TargetDBObjectFactory.get()); !target.empty()) {
+    text += "\r\nDest DB Version: " + target;
+  }
+}
 
 }  // namespace larkspan

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/UConvertApp.h"
+#include "db/UDBObjectFactory.h"
 
 namespace larkspan {
 
@@ -13,8 +15,13 @@ public:
   // The application object as a TDBConvertApp; "TDBConvertApp not create."
   static TDBConvertApp& DBConvertApp();
 
+  ~TDBConvertApp() override;
+
   std::string SourceDBType;
   std::string TargetDBType;
+  // Nil when the kind name is empty.
+  std::unique_ptr<TDBObjectFactory> SourceDBObjectFactory;
+  std::unique_ptr<TDBObjectFactory> TargetDBObjectFactory;
 
   // Until the unattended runner is built, a command line that asks for work
   // fails loudly instead of ending as if the work were done.
@@ -22,6 +29,14 @@ public:
 
   void CreateObjects() override;
   void FreeObjects() override;
+
+  void GetSystemInfo(std::string& text) override;
+  // "DB Type: <kind>\r\nVersion: <server version>" when that side is
+  // connected, else empty.
+  std::string GetSourceDBInfo();
+  std::string GetTargetDBInfo();
+  TDBLogonOption* GetSourceLogonOption();
+  TDBLogonOption* GetTargetLogonOption();
 
   virtual void InitSourceDBType() = 0;
   virtual void InitTargetDBType() = 0;

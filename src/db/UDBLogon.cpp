@@ -32,42 +32,42 @@ void TDBLogon::OpenTunnel() {
   connection_->Port = ssh_->LocalPort;
 }
 
-bool TDBLogon::LogonByIni(const std::string& fileName, const std::string& section) {
-  option_->LoadFromIni(fileName, section);
+bool TDBLogon::Connect(const std::string& prefix) {
   option_->ApplyToConnectionAndSSH(*connection_, *ssh_);
   const std::string database = connection_->Database;
   if (option_->UseSSH) {
     try {
       OpenTunnel();
     } catch (const std::exception& e) {
-      throw std::runtime_error("Can not via ini login database " + database + ". At SSH connect: " +
+      throw std::runtime_error(prefix + database + ". At SSH connect: " +
                                MaskPassword(e.what(), option_->SSHOption.SSHPassword));
     }
   }
   try {
     connection_->Open();
   } catch (const std::exception& e) {
-    throw std::runtime_error("Can not via ini login database " + database + ". " +
-                             MaskPassword(e.what(), option_->Password));
+    throw std::runtime_error(prefix + database + ". " + MaskPassword(e.what(), option_->Password));
   }
   const bool connected = connection_->Connected();
   option_->AfterConnect(*connection_);
   return connected;
 }
 
+bool TDBLogon::LogonByIni(const std::string& fileName, const std::string& section) {
+  option_->LoadFromIni(fileName, section);
+  return Connect("Can not via ini login database ");
+}
+
+bool TDBLogon::LogonByRegistry(const std::string& name) {
+  option_->LoadFromRegistry(name);
+  return Connect("Can not login database ");
+}
+
 bool TDBLogon::LogonByParams(const TStringList& params) {
   option_->LoadFromParams(params);
-  option_->ApplyToConnectionAndSSH(*connection_, *ssh_);
-  const std::string database = connection_->Database;
-  try {
-    connection_->Open();
-  } catch (const std::exception& e) {
-    throw std::runtime_error("Can not via cmd login database " + database + ". " +
-                             MaskPassword(e.what(), option_->Password));
-  }
-  const bool connected = connection_->Connected();
-  option_->AfterConnect(*connection_);
-  return connected;
+  // The command line never asks for a tunnel.
+  option_->UseSSH = false;
+  return Connect("Can not via cmd login database ");
 }
 
 bool TDBLogon::TestStatementWorks() {

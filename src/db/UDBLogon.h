@@ -30,6 +30,9 @@ public:
   bool LogonByIni(const std::string& fileName, const std::string& section);
   // "Can not via cmd login database <db>. <message>" on failure.
   bool LogonByParams(const TStringList& params);
+  // Logs on with a saved entry of the recent-databases list (the logon
+  // dialog's path), through the tunnel when the entry says so.
+  bool LogonByRegistry(const std::string& name);
   // Makes sure the connection works: runs the kind's test statement, and
   // when that fails reconnects and tests again. An error is shown to the
   // user; the result tells whether the connection works. Never raises.
@@ -44,6 +47,8 @@ public:
 
 private:
   bool TestStatementWorks();
+  // Opens the tunnel when asked and connects; errors get `prefix`.
+  bool Connect(const std::string& prefix);
 
   std::unique_ptr<data::TConnection> connection_;
   std::unique_ptr<TSSHConnection> ssh_;

@@ -186,7 +186,7 @@ void TDateFormatParser::ExcelToText() {
   double serial = 0;
   if (!parsetext::ReadDecimal(value_, serial)) serial = 0;
   const TDateTimeValue dt = SerialToDateTime(serial);
-  char buffer[32];
+  char buffer[96];
   if (serial < 1)
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", dt.Hour, dt.Minute, dt.Second);
   else if (value_.find('.') != std::string::npos)

@@ -43,7 +43,7 @@ constexpr double kMaxSerialDay = 2958465.0;
 }  // namespace
 
 std::string TDateTimeValue::ToText() const {
-  char buffer[40];
+  char buffer[96];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", Year, Month, Day, Hour,
                 Minute, Second, Millisecond);
   return buffer;

@@ -52,7 +52,9 @@ TEST(FlagText, ReadsTrueFalseAndNumbers) {
 
 class AppShellTest : public ::testing::Test {
 protected:
+  void SetUp() override { InitializeUnits(); }
   void TearDown() override {
+    FinalizeUnits();
     SetErrorDialog(nullptr);
     SetProcessArgs(std::vector<std::string>{});
   }
@@ -86,15 +88,18 @@ TEST_F(AppShellTest, CommandLineRunUsesNoWindowAndWritesNoExceptionLog) {
   EXPECT_TRUE(app.IsCmdLineMode());
   EXPECT_FALSE(IsWindowMode());
   EXPECT_EQ(&TDBConvertApp::DBConvertApp(), &app);
+  ASSERT_NE(app.SourceDBObjectFactory, nullptr);
+  EXPECT_EQ(app.SourceDBObjectFactory->GetConnection().ProviderName, "SQL Server");
+  EXPECT_EQ(app.TargetDBObjectFactory->GetConnection().ProviderName, "MySQL");
+  EXPECT_EQ(app.GetTargetLogonOption()->GetDBType(), "Mysql");
+  EXPECT_EQ(app.GetSourceDBInfo(), "") << "not connected";
 
-  TDebugHelper::Initialize();
   TDebugHelper::ClearLog();
   // Nothing to do: the run ends normally and frees the application object.
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(TApp::Instance(), nullptr);
   EXPECT_NE(TDebugHelper::GetLogText().find("[debug]\tStart larkspan"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folders_.Root() + "/data/larkspan/exception.log"));
-  TDebugHelper::Finalize();
 }
 
 TEST_F(AppShellTest, CommandLineAskingForWorkThisBuildCannotDoFails) {

@@ -265,31 +265,49 @@ std::string ErrorOf(const std::function<void()>& action) {
   return {};
 }
 
+// A tunnel to the shared database through the sshd, on a free local port.
+std::unique_ptr<TSSHConnection> NewTunnel(const std::string& host = "127.0.0.1",
+                                          const TestSshd& sshd = TestSshd::Shared()) {
+  auto tunnel = std::make_unique<TSSHConnection>();
+  tunnel->Host = host;
+  tunnel->Port = sshd.Port();
+  tunnel->UserName = sshd.User();
+  tunnel->Password = sshd.Password();
+  tunnel->RemotePort = TestMariaDb::Shared().Port();
+  tunnel->LocalPort = FreePortRun(1);
+  return tunnel;
+}
+
+// Collects the global log for the object's lifetime.
+class TCapturedLog {
+ public:
+  TCapturedLog() { TLog::GetGlobalLogger().AddAppender(&log_); }
+  ~TCapturedLog() { TLog::GetGlobalLogger().RemoveAppender(&log_); }
+  bool Contains(const std::string& text) const {
+    for (const std::string& line : log_.Lines) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  TMemoryLogAppender log_;
+};
+
 // ------------------------------------------------------------------ fixture
 
 class SSHConnectionTest : public ::testing::Test {
  protected:
-  void SetUp() override { TLog::GetGlobalLogger().AddAppender(&log_); }
-
-  void TearDown() override {
-    TLog::GetGlobalLogger().RemoveAppender(&log_);
-    for (const std::string& line : log_.Lines) {
-      EXPECT_EQ(line.find(TestSshd::Shared().Password()), std::string::npos) << line;
-    }
+  // Servers start before any test isolates the user folders: the sshd
+  // account's password lives in the test cache under the real HOME, and a
+  // start under a temporary HOME would give the shared account a new one.
+  static void SetUpTestSuite() {
+    TestSshd::Shared();
+    TestMariaDb::Shared();
   }
 
-  // A tunnel to the database through the sshd, on free local ports.
-  std::unique_ptr<TSSHConnection> NewTunnel(const std::string& host = "127.0.0.1",
-                                            const TestSshd& sshd = TestSshd::Shared()) {
-    auto tunnel = std::make_unique<TSSHConnection>();
-    tunnel->Host = host;
-    tunnel->Port = sshd.Port();
-    tunnel->UserName = sshd.User();
-    tunnel->Password = sshd.Password();
-    tunnel->RemotePort = TestMariaDb::Shared().Port();
-    tunnel->LocalPort = FreePortRun(1);
-    return tunnel;
-  }
+  // Passwords never reach the log.
+  void TearDown() override { EXPECT_FALSE(log_.Contains(TestSshd::Shared().Password())); }
 
   std::string KnownKeysText(const TSSHConnection& tunnel) const {
     std::string bytes;
@@ -298,7 +316,7 @@ class SSHConnectionTest : public ::testing::Test {
   }
 
   test::IsolatedUserFolders folders_;  // the known keys go to a fresh folder
-  TMemoryLogAppender log_;
+  TCapturedLog log_;
   TPrompts prompts_;
 };
 
@@ -386,8 +404,7 @@ TEST_F(SSHConnectionTest, WrongPasswordFailsNamingUserAndHost) {
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
   EXPECT_EQ(error.find(tunnel->Password), std::string::npos) << error;
   EXPECT_FALSE(tunnel->Active());
-  for (const std::string& line : log_.Lines)
-    EXPECT_EQ(line.find(tunnel->Password), std::string::npos);
+  EXPECT_FALSE(log_.Contains(tunnel->Password));
 }
 
 TEST_F(SSHConnectionTest, UnreachableServerFailsWithTheSshError) {
@@ -561,9 +578,13 @@ TEST_F(SSHConnectionTest, CloseStopsListeningAndForwarding) {
 
 // The SSH server going away must not leave the database connection waiting:
 // its next query fails at once.
-TEST_F(SSHConnectionTest, LostSessionFailsTheNextQueryQuickly) {
-  const TDefaultPrompt prompt(prompts_.Callback());
-  TestSshd sshd;
+TEST(SSHConnectionLostSessionTest, NextQueryFailsQuickly) {
+  TestMariaDb::Shared();
+  TestSshd sshd;  // before the isolation below (see SSHConnectionTest)
+  const test::IsolatedUserFolders folders;
+  const TCapturedLog log;
+  TPrompts prompts;
+  const TDefaultPrompt prompt(prompts.Callback());
   auto tunnel = NewTunnel("127.0.0.1", sshd);
   tunnel->Open();
   auto db = OpenMysqlThrough(*tunnel);
@@ -572,8 +593,7 @@ TEST_F(SSHConnectionTest, LostSessionFailsTheNextQueryQuickly) {
   KillServerWithSessions(sshd);
   const Clock::time_point killed = Clock::now();
   const std::string error = ErrorOf([&] { QueryText(*db, "SELECT 2"); });
-  const auto waited = Clock::now() - killed;
-  EXPECT_LT(waited, std::chrono::seconds(5)) << error;
+  EXPECT_LT(Clock::now() - killed, std::chrono::seconds(5)) << error;
   EXPECT_FALSE(error.empty());
 
   while (tunnel->Active() && Clock::now() - killed < std::chrono::seconds(5)) {
@@ -581,9 +601,7 @@ TEST_F(SSHConnectionTest, LostSessionFailsTheNextQueryQuickly) {
   }
   EXPECT_FALSE(tunnel->Active());
   EXPECT_EQ(ConnectError("127.0.0.1", tunnel->LocalPort), ECONNREFUSED);
-  bool logged = false;
-  for (const std::string& line : log_.Lines) logged |= line.find("was lost") != std::string::npos;
-  EXPECT_TRUE(logged);
+  EXPECT_TRUE(log.Contains("The SSH session to host '127.0.0.1' was lost"));
   tunnel->Close();
 }
 

@@ -3,12 +3,14 @@
 #include "db/URttiUtil.h"
 #include "db/mssql/UMsSqlDBDictionary.h"
 #include "db/mssql/UMsSqlDBHelper.h"
+#include "db/mssql/UMsSqlDBLogonOption.h"
 
 namespace larkspan {
 
 void RegisterMsSqlDBClasses() {
   TRttiUtil::Register<TMsSqlDBHelper>("TMsSqlDBHelper");
   TRttiUtil::Register<TMsSqlDBDictionary>("TMsSqlDBDictionary");
+  TRttiUtil::Register<TMsSqlDBLogonOption>("TMsSqlDBLogonOption");
 }
 
 }  // namespace larkspan

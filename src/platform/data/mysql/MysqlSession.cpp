@@ -1,9 +1,11 @@
 #include "platform/data/mysql/MysqlSession.h"
 
+#include <errmsg.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 
+#include "platform/data/DataError.h"
 #include "platform/data/mysql/MysqlError.h"
 
 namespace larkspan::data {
@@ -15,9 +17,17 @@ MYSQL* TMysqlSession::Handle() const {
 
 void TMysqlSession::Detach(TMysqlSessionUser* user) { std::erase(users_, user); }
 
-bool TMysqlSession::ResultPending() const {
-  return std::any_of(users_.begin(), users_.end(),
-                     [](const TMysqlSessionUser* user) { return user->HasPendingResult(); });
+bool TMysqlSession::ResultPending(const TMysqlSessionUser* except) const {
+  return std::any_of(users_.begin(), users_.end(), [except](const TMysqlSessionUser* user) {
+    return user != except && user->HasPendingResult();
+  });
+}
+
+void TMysqlSession::EnsureIdle(const TMysqlSessionUser* requester) const {
+  Handle();
+  if (ResultPending(requester)) {
+    throw EDatabaseError("Commands out of sync; you can't run this command now", CR_COMMANDS_OUT_OF_SYNC, "HY000");
+  }
 }
 
 void TMysqlSession::CloseStatementHandle(MYSQL_STMT* statement) noexcept {

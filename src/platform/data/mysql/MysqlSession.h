@@ -36,6 +36,12 @@ public:
   void Attach(TMysqlSessionUser* user) { users_.push_back(user); }
   void Detach(TMysqlSessionUser* user);
 
+  // Refuses, as the client library would, while another user's result is
+  // pending. Checked before the library is asked, because a refused command
+  // leaves its error on the connection, where it would later pass for a
+  // failure of the streaming result.
+  void EnsureIdle(const TMysqlSessionUser* requester) const;
+
   // Closes a prepared statement handle. While some result is pending, the
   // close waits: the client library would otherwise read that other result
   // away (it drains whatever the connection is busy with before closing).
@@ -49,7 +55,7 @@ public:
   void Close() noexcept;
 
 private:
-  bool ResultPending() const;
+  bool ResultPending(const TMysqlSessionUser* except = nullptr) const;
 
   MYSQL* handle_;
   bool useUnicode_;

@@ -31,6 +31,7 @@ void TMysqlStatement::Prepare(const std::string& sql, std::size_t /*paramCount*/
   // A fresh handle each time: re-preparing a used one makes the client
   // library drain the connection, which may be streaming another result.
   Unprepare();
+  session_->EnsureIdle(this);
   session_->CloseWaitingHandles();
   statement_ = mysql_stmt_init(connection);
   if (statement_ == nullptr) ThrowMysqlError(connection);
@@ -51,6 +52,7 @@ void TMysqlStatement::Unprepare() {
 void TMysqlStatement::Execute(const std::string& sql, const std::vector<TParamValue>& params) {
   session_->Handle();  // fails on a closed connection before anything else
   CloseCursor();
+  session_->EnsureIdle(this);
   session_->CloseWaitingHandles();
   rowsAffected_ = -1;
   if (statement_ != nullptr && (sql.empty() || sql == preparedSql_)) {
@@ -165,6 +167,19 @@ void TMysqlStatement::CloseCursor() {
     }
   }
   session_->CloseWaitingHandles();
+}
+
+bool TMysqlStatement::HasPendingResult() const {
+  switch (pending_) {
+    case TPending::None:
+      return false;
+    case TPending::Plain:
+      return (plainResult_ && !plainResult_->Finished()) ||
+             (session_->IsOpen() && mysql_more_results(session_->Handle()));
+    case TPending::Prepared:
+      return !preparedResult_.Finished() || mysql_stmt_more_results(statement_);
+  }
+  return false;
 }
 
 void TMysqlStatement::ReleaseResults() noexcept {

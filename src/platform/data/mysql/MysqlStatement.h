@@ -47,7 +47,7 @@ private:
   bool OpenPlainResult(MYSQL* connection);
   bool OpenPreparedResult();
 
-  bool HasPendingResult() const override { return pending_ != TPending::None; }
+  bool HasPendingResult() const override;
   void ReleaseResults() noexcept override;
   void ReleaseStatementHandles() noexcept override;
 

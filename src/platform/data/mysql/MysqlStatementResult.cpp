@@ -44,6 +44,7 @@ void TMysqlStatementResult::Open(MYSQL_STMT* statement, bool useUnicode) {
   }
   if (count > 0 && mysql_stmt_bind_result(statement, binds_.data()) != 0) ThrowMysqlStatementError(statement);
   statement_ = statement;
+  finished_ = false;
 }
 
 bool TMysqlStatementResult::Fetch() {
@@ -51,10 +52,12 @@ bool TMysqlStatementResult::Fetch() {
   const int status = mysql_stmt_fetch(statement_);
   if (status == MYSQL_NO_DATA) {
     ClearRow();
+    finished_ = true;
     return false;
   }
   if (status == 1) {
     ClearRow();
+    finished_ = true;
     ThrowMysqlStatementError(statement_);
   }
   if (status == MYSQL_DATA_TRUNCATED) FetchTruncated();

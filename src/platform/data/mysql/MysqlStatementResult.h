@@ -20,6 +20,7 @@ public:
   // and executions so the buffers are reused.
   void Open(MYSQL_STMT* statement, bool useUnicode);
   bool Fetch() override;
+  bool Finished() const { return statement_ == nullptr || finished_; }
   // Detaches from the statement; freeing its rows is the statement's job.
   void Close() noexcept;
 
@@ -27,6 +28,7 @@ private:
   void FetchTruncated();
 
   MYSQL_STMT* statement_ = nullptr;
+  bool finished_ = false;
   std::vector<MYSQL_BIND> binds_;
   std::vector<std::string> buffers_;
   std::vector<unsigned long> lengths_;

@@ -16,6 +16,7 @@ bool TMysqlTextResult::Fetch() {
   const MYSQL_ROW row = mysql_fetch_row(result_);
   if (row == nullptr) {
     ClearRow();
+    finished_ = true;
     // The end of the rows and a failure look alike but for the error number.
     if (mysql_errno(connection_) != 0) ThrowMysqlError(connection_);
     return false;

@@ -17,6 +17,8 @@ public:
   TMysqlTextResult& operator=(const TMysqlTextResult&) = delete;
 
   bool Fetch() override;
+  // Past the last row: the connection no longer carries any of its rows.
+  bool Finished() const { return result_ == nullptr || finished_; }
   // Frees the result, reading past its unread rows (which the server sends
   // anyway) without converting them.
   void Close() noexcept;
@@ -24,6 +26,7 @@ public:
 private:
   MYSQL* connection_;
   MYSQL_RES* result_;
+  bool finished_ = false;
 };
 
 }  // namespace larkspan::data

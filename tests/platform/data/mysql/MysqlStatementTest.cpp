@@ -364,6 +364,7 @@ TEST_F(MysqlStreamingTest, OtherStatementsFailWhileAResultStreams) {
     FAIL() << "a second statement ran while a result was streaming";
   } catch (const EDatabaseError& error) {
     EXPECT_EQ(std::string(error.what()), "Commands out of sync; you can't run this command now");
+    EXPECT_EQ(error.NativeError, 2014);
   }
   EXPECT_THROW(prepared->Execute("SELECT ? + 1", {Integer(1)}), EDatabaseError);
   EXPECT_THROW(connection->NewStatement()->Execute("SELECT ?", {Integer(1)}), EDatabaseError);
@@ -378,7 +379,8 @@ TEST_F(MysqlStreamingTest, OtherStatementsFailWhileAResultStreams) {
     ++rows;
   }
   EXPECT_EQ(rows, kRows);
-  streaming->CloseCursor();
+  // Read to its end, the result no longer holds the connection.
+  EXPECT_EQ(QueryValue(*connection, "SELECT 'free'"), "free");
   prepared->Execute("SELECT ? + 1", {Integer(1)});
   EXPECT_EQ(ReadRows(*prepared->Result()), (std::vector<TRow>{{"2"}}));
 }

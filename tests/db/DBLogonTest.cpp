@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "app/UErrorDialog.h"
+#include "common/TempFolder.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UPasswordCipher.h"
+#include "db/mssql/UMsSqlDBClassInit.h"
+#include "db/mssql/UMsSqlDBLogonOption.h"
+#include "db/mysql/UMysqlDBClassInit.h"
+#include "db/mysql/UMysqlDBLogonOption.h"
+#include "platform/IniFile.h"
+#include "platform/data/Query.h"
+#include "support/TestServers.h"
+
+namespace larkspan {
+namespace {
+
+using testsupport::TestMariaDb;
+using testsupport::TestMsSqlStandIn;
+using testsupport::TestSshd;
+
+std::string QueryValue(data::TConnection& connection, const std::string& sql) {
+  data::TQuery query(connection);
+  query.SetSQL(sql);
+  query.Open();
+  return query.Field(0).AsString();
+}
+
+class DBLogonTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    RegisterMsSqlDBClasses();
+    RegisterMysqlDBClasses();
+  }
+  void SetUp() override { ResetPasswordPassPhrase(); }
+  void TearDown() override {
+    TSSHConnection::SetDefaultConfirmServerKey(nullptr);
+    SetErrorDialog(nullptr);
+  }
+
+  // A TargetDB section for the shared MariaDB, optionally through the sshd.
+  std::string WriteMysqlSection(bool useSsh, const std::string& sshPassword = "") {
+    const auto& db = TestMariaDb::Shared();
+    TMysqlDBLogonOption option;
+    option.Server = "db-name-not-used-through-the-tunnel";
+    if (!useSsh) option.Server = db.Host();
+    option.Port = std::to_string(db.Port());
+    option.Database = db.Database();
+    option.Username = db.User();
+    option.Password = db.Password();
+    option.UseUnicode = "True";
+    option.UseSSH = useSsh;
+    if (useSsh) {
+      const auto& sshd = TestSshd::Shared();
+      option.SSHOption.SSHHost = sshd.Host();
+      option.SSHOption.SSHPort = sshd.Port();
+      option.SSHOption.SSHUserName = sshd.User();
+      option.SSHOption.SSHPassword = sshPassword.empty() ? sshd.Password() : sshPassword;
+    }
+    const std::string file = folders_.Root() + "/session.uld";
+    option.SaveToIni(file, "TargetDB");
+    return file;
+  }
+
+  test::IsolatedUserFolders folders_;
+};
+
+TEST_F(DBLogonTest, MysqlFromParametersIniAndStoredEntry) {
+  const auto& db = TestMariaDb::Shared();
+  {
+    TDBObjectFactory factory("Mysql");
+    EXPECT_TRUE(factory.GetDBLogon().LogonByParams(
+        {"mysql_server=" + db.Host(), "mysql_port=" + std::to_string(db.Port()),
+         "mysql_username=" + db.User(), "password=" + db.Password(), "database=" + db.Database()}));
+    EXPECT_EQ(QueryValue(factory.GetConnection(), "select 1"), "1");
+    EXPECT_EQ(factory.GetDBLogon().GetConnectionName(),
+              db.User() + "@" + db.Host() + ":" + std::to_string(db.Port()) + ":" + db.Database());
+    EXPECT_EQ(factory.GetDBDictionary().GetDatabaseName(), db.Database());
+  }
+  {
+    TDBObjectFactory factory("Mysql");
+    EXPECT_TRUE(factory.GetDBLogon().LogonByIni(WriteMysqlSection(false), "TargetDB"));
+    EXPECT_TRUE(factory.GetDBLogon().CheckConnection());
+    factory.GetDBLogon().GetLogonOption().SavePassword = true;
+    factory.GetDBLogon().GetLogonOption().SaveToRegistry("stored");
+  }
+  TDBLogon logon("MySQL");
+  EXPECT_TRUE(logon.LogonByRegistry("stored"));
+  EXPECT_EQ(QueryValue(logon.GetConnection(), "select database()"), db.Database());
+  logon.Disconnect();
+  EXPECT_FALSE(logon.IsConnected());
+}
+
+TEST_F(DBLogonTest, MysqlThroughTheSshTunnel) {
+  TSSHConnection::SetDefaultConfirmServerKey([](const std::string&) { return true; });
+  TDBObjectFactory factory("Mysql");
+  TDBLogon& logon = factory.GetDBLogon();
+  ASSERT_TRUE(logon.LogonByIni(WriteMysqlSection(true), "TargetDB"));
+  EXPECT_TRUE(logon.GetSSHConnection().Active());
+  EXPECT_EQ(logon.GetConnection().Server, "127.0.0.1");
+  EXPECT_EQ(logon.GetConnection().Port, logon.GetSSHConnection().LocalPort);
+  EXPECT_EQ(QueryValue(logon.GetConnection(), "select 42"), "42");
+  EXPECT_GE(logon.GetSSHConnection().ForwardedConnectionCount(), 1u);
+  EXPECT_TRUE(logon.GetConnectionName().starts_with("SSH " + TestMariaDb::Shared().User() + "@127.0.0.1:"));
+  logon.Disconnect();
+  EXPECT_FALSE(logon.GetSSHConnection().Active());
+}
+
+TEST_F(DBLogonTest, FailuresCarryTheDatabaseAndTheCauseButNoPassword) {
+  const auto& db = TestMariaDb::Shared();
+  TDBLogon logon("Mysql");
+  try {
+    logon.LogonByParams({"mysql_server=" + db.Host(), "mysql_port=" + std::to_string(db.Port()),
+                         "mysql_username=" + db.User(), "password=Wr0ng'pass", "database=" + db.Database()});
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_TRUE(message.starts_with("Can not via cmd login database " + db.Database() + ". Access denied"))
+        << message;
+    EXPECT_EQ(message.find("Wr0ng'pass"), std::string::npos);
+  }
+
+  // An unknown host key in an unattended run: nobody can be asked.
+  try {
+    logon.LogonByIni(WriteMysqlSection(true), "TargetDB");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Can not via ini login database " + db.Database() +
+                                                  ". At SSH connect: "))
+        << e.what();
+  }
+
+  TSSHConnection::SetDefaultConfirmServerKey([](const std::string&) { return true; });
+  try {
+    logon.LogonByIni(WriteMysqlSection(true, "not-the-ssh-password"), "TargetDB");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_TRUE(message.starts_with("Can not via ini login database " + db.Database() + ". At SSH connect: "))
+        << message;
+    EXPECT_EQ(message.find("not-the-ssh-password"), std::string::npos);
+  }
+}
+
+TEST_F(DBLogonTest, CheckConnectionReconnectsAndReportsADeadServer) {
+  TestMariaDb private_server;
+  std::vector<std::string> shown;
+  SetErrorDialog([&](const std::string& text) { shown.push_back(text); });
+  TDBLogon logon("Mysql");
+  ASSERT_TRUE(logon.LogonByParams({"server=" + private_server.Host(),
+                                   "port=" + std::to_string(private_server.Port()),
+                                   "username=" + private_server.User(),
+                                   "password=" + private_server.Password(),
+                                   "database=" + private_server.Database()}));
+  // A connection closed behind our back is reopened.
+  logon.GetConnection().Close();
+  EXPECT_TRUE(logon.CheckConnection());
+  EXPECT_TRUE(shown.empty());
+
+  private_server.Stop();
+  EXPECT_TRUE(logon.IsConnected()) << "still marked open";
+  EXPECT_FALSE(logon.CheckConnection());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].find(private_server.Password()), std::string::npos);
+}
+
+TEST_F(DBLogonTest, SqlServerStandInFromParametersAndIniWithBothAuthenticationTexts) {
+  const auto& server = TestMsSqlStandIn::Shared();
+  {
+    TDBObjectFactory factory("MsSql");
+    EXPECT_TRUE(factory.GetDBLogon().LogonByParams(
+        {"mssql_server=" + server.Host(), "mssql_port=" + std::to_string(server.Port()),
+         "mssql_username=" + server.User(), "mssql_password=" + server.Password(),
+         "mssql_database=master", "mssql_auth=server"}));
+    EXPECT_EQ(QueryValue(factory.GetConnection(), "select 1"), "1");
+    EXPECT_TRUE(factory.GetDBLogon().CheckConnection());
+    EXPECT_EQ(factory.GetDBDictionary().ClassName(), "TMsSqlDBDictionary");
+  }
+  const std::string file = folders_.Root() + "/session.uld";
+  TMsSqlDBLogonOption option;
+  option.Server = server.Host();
+  option.Port = std::to_string(server.Port());
+  option.Database = "master";
+  option.Username = server.User();
+  option.Password = server.Password();
+  option.Authentication = "SQL Server Authentication";
+  option.SaveToIni(file, "SourceDB");
+  {
+    TDBLogon logon("MsSql");
+    EXPECT_TRUE(logon.LogonByIni(file, "SourceDB"));
+    EXPECT_EQ(QueryValue(logon.GetConnection(), "select db_name()"), "master");
+  }
+  // Integrated logon sends no credentials; the stand-in knows only server
+  // logins, so it refuses, and the failure says which database.
+  TMyIniFile(file).WriteString("SourceDB", "Authentication", "Windows Authentication");
+  TDBLogon logon("MsSql");
+  try {
+    logon.LogonByIni(file, "SourceDB");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Can not via ini login database master. ")) << e.what();
+  }
+  EXPECT_TRUE(logon.GetConnection().Username.empty());
+}
+
+}  // namespace
+}  // namespace larkspan
