@@ -4,7 +4,12 @@
 # Folder for what outlives one run: the MariaDB template data folder, the
 # SSH test account's password. Safe to delete at any time.
 larkspan_cache_root() {
-  printf '%s\n' "${LARKSPAN_TEST_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/larkspan-test}"
+  # From the account's home, not $HOME: tests point HOME and the XDG folders
+  # at private folders, and every test binary must share one cache (it holds
+  # the password of the one sshd test account).
+  local home
+  home=$(getent passwd "$(id -u)" | cut -d: -f6)
+  printf '%s\n' "${LARKSPAN_TEST_CACHE_DIR:-${home:-/tmp}/.cache/larkspan-test}"
 }
 
 die() {

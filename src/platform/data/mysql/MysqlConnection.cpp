@@ -44,8 +44,9 @@ THandle Connect(const TConnectionSettings& settings) {
   const std::string server = settings.Server.empty() ? "localhost" : settings.Server;
   const char* database = settings.Database.empty() ? nullptr : settings.Database.c_str();
   // Procedures return their result sets followed by a status.
-  if (mysql_real_connect(mysql, server.c_str(), settings.Username.c_str(), settings.Password.c_str(), database,
-                         static_cast<unsigned>(settings.Port), nullptr, CLIENT_MULTI_RESULTS) == nullptr) {
+  if (mysql_real_connect(mysql, server.c_str(), settings.Username.c_str(), settings.Password.c_str(),
+                         database, static_cast<unsigned>(settings.Port), nullptr,
+                         CLIENT_MULTI_RESULTS) == nullptr) {
     ThrowMysqlError(mysql);
   }
   return handle;
@@ -110,8 +111,8 @@ std::string TMysqlConnection::EscapeString(std::string_view text) {
   // The library follows the session's NO_BACKSLASH_ESCAPES (doubling quotes
   // instead of using backslashes), learnt from the server's status flags.
   std::string escaped(text.size() * 2 + 1, '\0');
-  const unsigned long length = mysql_real_escape_string(mysql, escaped.data(), text.data(),
-                                                        static_cast<unsigned long>(text.size()));
+  const unsigned long length =
+      mysql_real_escape_string(mysql, escaped.data(), text.data(), static_cast<unsigned long>(text.size()));
   if (length == static_cast<unsigned long>(-1)) ThrowMysqlError(mysql);
   escaped.resize(length);
   return escaped;

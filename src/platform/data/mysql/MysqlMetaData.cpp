@@ -8,18 +8,40 @@
 namespace larkspan::data {
 namespace {
 
-// Every query takes the database, then (name, name) for the optional table
-// restriction, then (type, type) for the optional table type restriction.
-constexpr const char* kDatabaseCondition = "TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE(), TABLE_SCHEMA)";
-constexpr const char* kTableCondition = " AND (? = '' OR TABLE_NAME = ?)";
+// Each query's parameters: the database (empty: the current one, or all
+// when none is selected), the table name twice (empty: every table), and for
+// "Tables" the table type twice (empty: every type).
+constexpr const char* kTablesSql =
+    "SELECT TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE FROM INFORMATION_SCHEMA.TABLES"
+    " WHERE TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE(), TABLE_SCHEMA)"
+    " AND (? = '' OR TABLE_NAME = ?) AND (? = '' OR TABLE_TYPE = ?)"
+    " ORDER BY TABLE_SCHEMA, TABLE_NAME";
+constexpr const char* kColumnsSql =
+    "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION,"
+    " NUMERIC_SCALE, IS_NULLABLE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS"
+    " WHERE TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE(), TABLE_SCHEMA)"
+    " AND (? = '' OR TABLE_NAME = ?)"
+    " ORDER BY TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION";
+// STATISTICS has a row per index column; an index is unique when its rows
+// say NON_UNIQUE = 0.
+constexpr const char* kIndexesSql =
+    "SELECT INDEX_NAME, MIN(NON_UNIQUE) FROM INFORMATION_SCHEMA.STATISTICS"
+    " WHERE TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE(), TABLE_SCHEMA)"
+    " AND (? = '' OR TABLE_NAME = ?) AND INDEX_NAME <> 'PRIMARY'"
+    " GROUP BY TABLE_SCHEMA, TABLE_NAME, INDEX_NAME ORDER BY TABLE_SCHEMA, TABLE_NAME, INDEX_NAME";
+constexpr const char* kIndexColumnsSql =
+    "SELECT INDEX_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.STATISTICS"
+    " WHERE TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE(), TABLE_SCHEMA)"
+    " AND (? = '' OR TABLE_NAME = ?) AND INDEX_NAME <> 'PRIMARY'"
+    " ORDER BY TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX";
 
-// The column texts as read, in the order of the query's select list.
+// Turns a row as read (texts in select-list order) into the answer's row.
 using TRowMapper = std::function<std::vector<std::string>(std::vector<std::string>&&)>;
 
 struct TMetaQuery {
   std::vector<std::string> ColumnNames;
-  std::string Sql;
-  bool FiltersTableType = false;
+  const char* Sql;
+  bool FiltersTableType;
   TRowMapper MapRow;  // empty: the row as read
 };
 
@@ -27,42 +49,21 @@ std::string YesNoFlag(bool yes) { return yes ? "1" : "0"; }
 
 const TMetaQuery* FindQuery(const std::string& kind) {
   static const TMetaQuery kTables{
-      {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"},
-      std::string("SELECT TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE FROM INFORMATION_SCHEMA.TABLES WHERE ") +
-          kDatabaseCondition + kTableCondition + " AND (? = '' OR TABLE_TYPE = ?) ORDER BY TABLE_SCHEMA, TABLE_NAME",
-      true,
-      {}};
-  static const TMetaQuery kColumns{
-      {"TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE",
-       "NULLABLE", "DEFAULT_VALUE"},
-      std::string("SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, "
-                  "NUMERIC_PRECISION, NUMERIC_SCALE, IS_NULLABLE, COLUMN_DEFAULT "
-                  "FROM INFORMATION_SCHEMA.COLUMNS WHERE ") +
-          kDatabaseCondition + kTableCondition + " ORDER BY TABLE_SCHEMA, TABLE_NAME, ORDINAL_POSITION",
-      false,
-      [](std::vector<std::string>&& row) {
-        row[7] = YesNoFlag(row[7] == "YES");
-        return std::move(row);
-      }};
-  // One row per index (STATISTICS has one per index column); an index is
-  // unique when its rows say NON_UNIQUE = 0.
+      {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}, kTablesSql, true, {}};
+  static const TMetaQuery kColumns{{"TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH",
+                                    "DATA_PRECISION", "DATA_SCALE", "NULLABLE", "DEFAULT_VALUE"},
+                                   kColumnsSql,
+                                   false,
+                                   [](std::vector<std::string>&& row) {
+                                     row[7] = YesNoFlag(row[7] == "YES");
+                                     return std::move(row);
+                                   }};
   static const TMetaQuery kIndexes{
-      {"INDEX_NAME", "UNIQUE"},
-      std::string("SELECT INDEX_NAME, MIN(NON_UNIQUE) FROM INFORMATION_SCHEMA.STATISTICS WHERE ") +
-          kDatabaseCondition + kTableCondition +
-          " AND INDEX_NAME <> 'PRIMARY' GROUP BY TABLE_SCHEMA, TABLE_NAME, INDEX_NAME"
-          " ORDER BY TABLE_SCHEMA, TABLE_NAME, INDEX_NAME",
-      false,
-      [](std::vector<std::string>&& row) {
+      {"INDEX_NAME", "UNIQUE"}, kIndexesSql, false, [](std::vector<std::string>&& row) {
         row[1] = YesNoFlag(row[1] == "0");
         return std::move(row);
       }};
-  static const TMetaQuery kIndexColumns{
-      {"INDEX_NAME", "COLUMN_NAME"},
-      std::string("SELECT INDEX_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.STATISTICS WHERE ") + kDatabaseCondition +
-          kTableCondition + " AND INDEX_NAME <> 'PRIMARY' ORDER BY TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX",
-      false,
-      {}};
+  static const TMetaQuery kIndexColumns{{"INDEX_NAME", "COLUMN_NAME"}, kIndexColumnsSql, false, {}};
   if (kind == "Tables") return &kTables;
   if (kind == "Columns") return &kColumns;
   if (kind == "Indexes") return &kIndexes;
@@ -78,7 +79,9 @@ TParamValue TextParam(std::string text) {
 }
 
 // "TABLE" is what callers ask for; MySQL calls it "BASE TABLE".
-std::string TableTypeFilter(const std::string& tableType) { return tableType == "TABLE" ? "BASE TABLE" : tableType; }
+std::string TableTypeFilter(const std::string& tableType) {
+  return tableType == "TABLE" ? "BASE TABLE" : tableType;
+}
 
 }  // namespace
 
@@ -88,7 +91,8 @@ TMetaTable ReadMysqlMetaData(TDriverStatement& statement, const std::string& kin
   if (query == nullptr) ThrowMysqlDriverError("Unknown metadata kind \"" + kind + "\"");
 
   const std::string& database = !restrictions.Schema.empty() ? restrictions.Schema : restrictions.Catalog;
-  std::vector<TParamValue> params{TextParam(database), TextParam(restrictions.Table), TextParam(restrictions.Table)};
+  std::vector<TParamValue> params{TextParam(database), TextParam(restrictions.Table),
+                                  TextParam(restrictions.Table)};
   if (query->FiltersTableType) {
     const std::string type = TableTypeFilter(restrictions.TableType);
     params.push_back(TextParam(type));

@@ -26,7 +26,8 @@ bool TMysqlSession::ResultPending(const TMysqlSessionUser* except) const {
 void TMysqlSession::EnsureIdle(const TMysqlSessionUser* requester) const {
   Handle();
   if (ResultPending(requester)) {
-    throw EDatabaseError("Commands out of sync; you can't run this command now", CR_COMMANDS_OUT_OF_SYNC, "HY000");
+    throw EDatabaseError("Commands out of sync; you can't run this command now", CR_COMMANDS_OUT_OF_SYNC,
+                         "HY000");
   }
 }
 

@@ -19,7 +19,7 @@ constexpr unsigned long kMaxFirstBuffer = 64 * 1024;
 void TMysqlStatementResult::Open(MYSQL_STMT* statement, bool useUnicode) {
   Close();
   std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> metadata(mysql_stmt_result_metadata(statement),
-                                                                     &mysql_free_result);
+                                                                    &mysql_free_result);
   if (!metadata) ThrowMysqlStatementError(statement);
   const unsigned count = mysql_num_fields(metadata.get());
   const MYSQL_FIELD* fields = mysql_fetch_fields(metadata.get());

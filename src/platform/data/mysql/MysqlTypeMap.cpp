@@ -55,8 +55,7 @@ TMysqlColumn DescribeMysqlColumn(const MYSQL_FIELD& field, bool useUnicode) {
   TColumnInfo& info = column.Info;
   info.Name.assign(field.name, field.name_length);
   info.Nullable = (field.flags & NOT_NULL_FLAG) == 0;
-  const auto set = [&](TFieldType type, const char* typeName,
-                       TMysqlValueKind kind = TMysqlValueKind::Plain) {
+  const auto set = [&](TFieldType type, const char* typeName, TMysqlValueKind kind = TMysqlValueKind::Plain) {
     info.DataType = type;
     info.TypeName = typeName;
     column.Kind = kind;

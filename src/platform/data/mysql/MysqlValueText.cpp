@@ -48,8 +48,9 @@ bool ReadFraction(std::string_view& text, std::uint32_t& nanoseconds) {
 }
 
 bool ReadTime(std::string_view& text, std::size_t maxHourDigits, TDateTimeParts& parts) {
-  return ReadNumber(text, maxHourDigits, parts.Hour) && Expect(text, ':') && ReadNumber(text, 2, parts.Minute) &&
-         Expect(text, ':') && ReadNumber(text, 2, parts.Second) && ReadFraction(text, parts.Fraction);
+  return ReadNumber(text, maxHourDigits, parts.Hour) && Expect(text, ':') &&
+         ReadNumber(text, 2, parts.Minute) && Expect(text, ':') && ReadNumber(text, 2, parts.Second) &&
+         ReadFraction(text, parts.Fraction);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TDateTimeParts Parts(int year, int month, int day, int hour = 0, int minute = 0,
   return parts;
 }
 
-const std::string kMegabyteText = std::string(1024 * 1024 - 2, 'a') + "\xC3\xA9";  // ends in 'é'
+const std::string kMegabyteText = std::string(1024 * 1024 - 2, 'a') + "é";
 
 std::vector<TypeCase> TypeCases() {
   using enum TFieldType;
@@ -123,16 +123,15 @@ std::vector<TypeCase> TypeCases() {
        Parts(0, 0, 0, 12, 34, 56, 500000000)},
       {"datetime(6)", "'2024-01-02 03:04:05.123456'", ftDateTime, ftDateTime, "datetime",
        "2024-01-02 03:04:05.123456", 0, 0, 6, Parts(2024, 1, 2, 3, 4, 5, 123456000)},
-      {"datetime(6)", "'2024-01-02 03:04:05'", ftDateTime, ftDateTime, "datetime", "2024-01-02 03:04:05", 0, 0,
-       6, Parts(2024, 1, 2, 3, 4, 5)},
-      {"datetime", "'0000-00-00 00:00:00'", ftDateTime, ftDateTime, "datetime", "0000-00-00 00:00:00", 0, 0, 0,
-       Parts(0, 0, 0)},
-      {"timestamp null", "'2030-12-31 23:59:58'", ftDateTime, ftDateTime, "timestamp", "2030-12-31 23:59:58", 0,
-       0, 0, Parts(2030, 12, 31, 23, 59, 58)},
+      {"datetime(6)", "'2024-01-02 03:04:05'", ftDateTime, ftDateTime, "datetime", "2024-01-02 03:04:05", 0,
+       0, 6, Parts(2024, 1, 2, 3, 4, 5)},
+      {"datetime", "'0000-00-00 00:00:00'", ftDateTime, ftDateTime, "datetime", "0000-00-00 00:00:00", 0, 0,
+       0, Parts(0, 0, 0)},
+      {"timestamp null", "'2030-12-31 23:59:58'", ftDateTime, ftDateTime, "timestamp", "2030-12-31 23:59:58",
+       0, 0, 0, Parts(2030, 12, 31, 23, 59, 58)},
       {"year", "2024", ftSmallint, ftSmallint, "year", "2024"},
       {"char(10)", "'abc'", ftFixedWideChar, ftFixedChar, "char", "abc", 10},
-      {"varchar(20)", "'Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80'", ftWideString, ftString, "varchar",
-       "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80", 20},
+      {"varchar(20)", "'Grüße 😀'", ftWideString, ftString, "varchar", "Grüße 😀", 20},
       {"tinytext", "'t'", ftWideMemo, ftMemo, "tinytext", "t", 255},
       {"text", "'line1\\nline2'", ftWideMemo, ftMemo, "text", "line1\nline2", 65535},
       {"mediumtext", "'m'", ftWideMemo, ftMemo, "mediumtext", "m", 16777215},
@@ -144,7 +143,7 @@ std::vector<TypeCase> TypeCases() {
       {"longblob", "0x00", ftBlob, ftBlob, "longblob", std::string("\0", 1), 0},
       {"enum('x','y')", "'y'", ftWideString, ftString, "enum", "y", 1},
       {"set('a','b')", "'a,b'", ftWideString, ftString, "set", "a,b", 3},
-      {"json", "'{\"a\": [1, \"\xC3\xBC\"]}'", ftWideMemo, ftWideMemo, "json", "{\"a\": [1, \"\xC3\xBC\"]}"},
+      {"json", "'{\"a\": [1, \"ü\"]}'", ftWideMemo, ftWideMemo, "json", "{\"a\": [1, \"ü\"]}"},
   };
 }
 

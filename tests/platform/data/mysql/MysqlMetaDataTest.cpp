@@ -25,9 +25,9 @@ protected:
     Exec(*connection_, "DROP VIEW IF EXISTS `" + kView + "`");
     Exec(*connection_, "DROP TABLE IF EXISTS " + kQuotedTable);
     Exec(*connection_,
-        "CREATE TABLE " + kQuotedTable +
-            " (k2 varchar(10) NOT NULL, k1 int NOT NULL, c3 varchar(30) NULL DEFAULT 'd', c4 decimal(10,2), "
-            "PRIMARY KEY (k1, k2), UNIQUE KEY u_c3 (c3), KEY ix_c4_c3 (c4, c3))");
+         "CREATE TABLE " + kQuotedTable +
+             " (k2 varchar(10) NOT NULL, k1 int NOT NULL, c3 varchar(30) NULL DEFAULT 'd', c4 decimal(10,2), "
+             "PRIMARY KEY (k1, k2), UNIQUE KEY u_c3 (c3), KEY ix_c4_c3 (c4, c3))");
     Exec(*connection_, "CREATE VIEW `" + kView + "` AS SELECT k1 FROM " + kQuotedTable);
   }
   void TearDown() override {
@@ -47,7 +47,8 @@ protected:
 
 TEST_F(MysqlMetaDataTest, Tables) {
   const TMetaTable tables = connection_->GetMetaData("Tables", ForTable(kTable));
-  EXPECT_EQ(tables.ColumnNames, (std::vector<std::string>{"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}));
+  EXPECT_EQ(tables.ColumnNames,
+            (std::vector<std::string>{"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}));
   EXPECT_EQ(tables.Rows, (TRows{{"def", Server().Database(), kTable, "BASE TABLE"}}));
 
   struct TypeCase {

@@ -38,7 +38,7 @@ TEST(MysqlStatementTest, PreparedInsertRunsManyTimesWithReusedBinds) {
   std::vector<TParamValue> params(6);
   for (int i = 1; i <= 1000; ++i) {
     params[0] = Integer(i);
-    params[1] = Text("name " + std::to_string(i) + (i % 2 ? " \xC3\xBC" : ""));
+    params[1] = Text("name " + std::to_string(i) + (i % 2 ? " ü" : ""));
     params[2] = Float(i / 4.0);
     params[3] = Boolean(i % 3 == 0);
     params[4] = Bytes(std::string(static_cast<std::size_t>(i % 16), static_cast<char>(i & 0xFF)));
@@ -56,9 +56,10 @@ TEST(MysqlStatementTest, PreparedInsertRunsManyTimesWithReusedBinds) {
   EXPECT_EQ(QueryValue(*connection, "SELECT SUM(amount) FROM prepared_rows"), "125125");
   EXPECT_EQ(QueryValue(*connection, "SELECT SUM(LENGTH(data)) FROM prepared_rows"), "7476");
   EXPECT_EQ(QueryValue(*connection, "SELECT COUNT(*) FROM prepared_rows WHERE note IS NULL"), "200");
-  const std::vector<TRow> rows = Query(*connection, "SELECT * FROM prepared_rows WHERE id IN (999, 1000) ORDER BY id");
+  const std::vector<TRow> rows =
+      Query(*connection, "SELECT * FROM prepared_rows WHERE id IN (999, 1000) ORDER BY id");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (TRow{"999", "name 999 \xC3\xBC", "249.75", "1", std::string(7, '\xE7'), "n5"}));
+  EXPECT_EQ(rows[0], (TRow{"999", "name 999 ü", "249.75", "1", std::string(7, '\xE7'), "n5"}));
   EXPECT_EQ(rows[1], (TRow{"1000", "name 1000", "250", "0", std::string(8, '\xE8'), std::nullopt}));
 
   insert->Unprepare();
@@ -68,7 +69,8 @@ TEST(MysqlStatementTest, PreparedInsertRunsManyTimesWithReusedBinds) {
 TEST(MysqlStatementTest, PreparedSelectWithAParameter) {
   std::unique_ptr<TDriverConnection> connection = Connect();
   ScratchTable table(*connection, "lookup", "id int primary key, name varchar(20), memo mediumtext");
-  Exec(*connection, "INSERT INTO lookup VALUES (1, 'one', 'short'), (2, 'two', REPEAT('x', 200000)), (3, NULL, 's')");
+  Exec(*connection,
+       "INSERT INTO lookup VALUES (1, 'one', 'short'), (2, 'two', REPEAT('x', 200000)), (3, NULL, 's')");
   std::unique_ptr<TDriverStatement> select = connection->NewStatement();
   const std::string sql = "SELECT id, name, memo FROM lookup WHERE id >= ? ORDER BY id";
   select->Execute(sql, {Integer(2)});
@@ -76,9 +78,9 @@ TEST(MysqlStatementTest, PreparedSelectWithAParameter) {
   EXPECT_EQ(ReadRows(*select->Result()),
             (std::vector<TRow>{{"2", "two", std::string(200000, 'x')}, {"3", std::nullopt, "s"}}));
   select->Execute(sql, {Text("1")});
-  EXPECT_EQ(ReadRows(*select->Result()), (std::vector<TRow>{{"1", "one", "short"},
-                                                            {"2", "two", std::string(200000, 'x')},
-                                                            {"3", std::nullopt, "s"}}));
+  EXPECT_EQ(ReadRows(*select->Result()),
+            (std::vector<TRow>{
+                {"1", "one", "short"}, {"2", "two", std::string(200000, 'x')}, {"3", std::nullopt, "s"}}));
   select->Execute(sql, {Integer(4)});
   EXPECT_EQ(ReadRows(*select->Result()), std::vector<TRow>{});
   // Reading part of the rows and moving on leaves the connection usable.
@@ -91,16 +93,17 @@ TEST(MysqlStatementTest, PreparedSelectWithAParameter) {
 
 TEST(MysqlStatementTest, ParametersOfEveryKind) {
   std::unique_ptr<TDriverConnection> connection = Connect();
-  ScratchTable table(*connection, "param_kinds",
-                     "id int primary key, s varchar(50), i bigint, f double, b tinyint, y blob, n varchar(5), "
-                     "sb varbinary(10), big longblob");
+  ScratchTable table(
+      *connection, "param_kinds",
+      "id int primary key, s varchar(50), i bigint, f double, b tinyint, y blob, n varchar(5), "
+      "sb varbinary(10), big longblob");
   const std::string blob16 = AllByteValues(16 * 1024 * 1024);
   std::unique_ptr<TDriverStatement> insert = connection->NewStatement();
   const std::string sql = "INSERT INTO param_kinds VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
-  insert->Execute(sql, {Integer(1), Text("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 ' \\ \""),
-                        Integer(std::numeric_limits<std::int64_t>::min()), Float(-1.25e300), Boolean(true),
-                        Bytes(std::string("\0\n\xFF", 3)), Null(), Text(std::string("\0\x80", 2), TFieldType::ftBytes),
-                        Bytes(blob16)});
+  insert->Execute(sql,
+                  {Integer(1), Text("Grüße 😀 ' \\ \""), Integer(std::numeric_limits<std::int64_t>::min()),
+                   Float(-1.25e300), Boolean(true), Bytes(std::string("\0\n\xFF", 3)), Null(),
+                   Text(std::string("\0\x80", 2), TFieldType::ftBytes), Bytes(blob16)});
   EXPECT_EQ(insert->RowsAffected(), 1);
   insert->Execute(sql, {Integer(2), Null(), Null(), Null(), Boolean(false), Null(), Null(), Null(), Null()});
 
@@ -108,11 +111,16 @@ TEST(MysqlStatementTest, ParametersOfEveryKind) {
       Query(*connection, "SELECT id, s, i, f, b, y, n, sb, LENGTH(big), big = ? FROM param_kinds ORDER BY id",
             {Bytes(blob16)});
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (TRow{"1", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80 ' \\ \"", "-9223372036854775808",
-                           "-1.25e300", "1", std::string("\0\n\xFF", 3), std::nullopt, std::string("\0\x80", 2),
-                           "16777216", "1"}));
+  EXPECT_EQ(rows[0],
+            (TRow{"1", "Grüße 😀 ' \\ \"", "-9223372036854775808", "-1.25e300", "1",
+                  std::string("\0\n\xFF", 3), std::nullopt, std::string("\0\x80", 2), "16777216", "1"}));
   EXPECT_EQ(rows[1], (TRow{"2", std::nullopt, std::nullopt, std::nullopt, "0", std::nullopt, std::nullopt,
                            std::nullopt, std::nullopt, std::nullopt}));
+
+  // Declared binary types travel as bytes, not as text in the connection's character set.
+  EXPECT_EQ(Query(*connection, "SELECT CHARSET(?), CHARSET(?), CHARSET(?), CHARSET(?)",
+                  {Text("a"), Text("a", TFieldType::ftBlob), Text("a", TFieldType::ftVarBytes), Bytes("a")}),
+            (std::vector<TRow>{{"utf8mb4", "binary", "binary", "binary"}}));
 
   // The big value read back whole, through both protocols.
   for (const bool prepared : {false, true}) {
@@ -159,8 +167,8 @@ protected:
     connection_ = Connect();
     Exec(*connection_, "DROP PROCEDURE IF EXISTS two_results");
     Exec(*connection_,
-        "CREATE PROCEDURE two_results(IN n INT) BEGIN "
-        "SELECT n AS a; SELECT 'x' AS b, n + 1 AS c UNION ALL SELECT 'y', n + 2; END");
+         "CREATE PROCEDURE two_results(IN n INT) BEGIN "
+         "SELECT n AS a; SELECT 'x' AS b, n + 1 AS c UNION ALL SELECT 'y', n + 2; END");
   }
   void TearDown() override { Exec(*connection_, "DROP PROCEDURE IF EXISTS two_results"); }
 
@@ -251,18 +259,21 @@ TEST(MysqlStatementTest, TransactionsCommitAndRollBack) {
 }
 
 TEST(MysqlStatementTest, EscapeStringRoundTripsUnderBothQuotingModes) {
-  const std::string hostile = std::string("a'b''c\\d\\'e\"f\0g\nh\ri\x1Aj", 21) + "'; DROP TABLE x; -- \xF0\x9F\x98\x80";
+  const std::string hostile = std::string("a'b''c\\d\\'e\"f\0g\nh\ri\x1Aj", 21) + "'; DROP TABLE x; -- 😀";
   std::unique_ptr<TDriverConnection> connection = Connect();
   ScratchTable table(*connection, "escape_cases", "id int, s varchar(100)");
   for (const bool noBackslashEscapes : {false, true}) {
     SCOPED_TRACE(noBackslashEscapes ? "NO_BACKSLASH_ESCAPES" : "default sql_mode");
-    if (noBackslashEscapes) Exec(*connection, "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
+    if (noBackslashEscapes)
+      Exec(*connection, "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')");
     const std::string escaped = connection->EscapeString(hostile);
     // Backslashes are escapes only in the default mode.
     EXPECT_EQ(escaped.find("\\\\") != std::string::npos, !noBackslashEscapes) << escaped;
     EXPECT_EQ(QueryValue(*connection, "SELECT '" + escaped + "'"), hostile);
-    Exec(*connection, "INSERT INTO escape_cases VALUES (" + std::to_string(noBackslashEscapes) + ", '" + escaped + "')");
-    EXPECT_EQ(QueryValue(*connection, "SELECT s FROM escape_cases WHERE id = " + std::to_string(noBackslashEscapes)),
+    Exec(*connection,
+         "INSERT INTO escape_cases VALUES (" + std::to_string(noBackslashEscapes) + ", '" + escaped + "')");
+    EXPECT_EQ(QueryValue(*connection,
+                         "SELECT s FROM escape_cases WHERE id = " + std::to_string(noBackslashEscapes)),
               hostile);
   }
   EXPECT_EQ(QueryValue(*connection, "SELECT COUNT(*) FROM escape_cases"), "2");
@@ -279,13 +290,13 @@ protected:
     Exec(*connection, "INSERT INTO digits VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)");
     Exec(*connection, "DROP TABLE IF EXISTS big_rows");
     Exec(*connection,
-        "CREATE TABLE big_rows (id int primary key, name varchar(50), amount decimal(12,2), "
-        "created datetime, flag bit(1), note text)");
+         "CREATE TABLE big_rows (id int primary key, name varchar(50), amount decimal(12,2), "
+         "created datetime, flag bit(1), note text)");
     Exec(*connection,
-        "INSERT INTO big_rows SELECT id, CONCAT('row name ', id), id / 100, "
-        "'2024-01-01 00:00:00' + INTERVAL id SECOND, id % 2, IF(id % 10 = 0, NULL, 'some note text') FROM "
-        "(SELECT a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n + 100000 * f.n + 1 AS id "
-        "FROM digits a, digits b, digits c, digits d, digits e, digits f WHERE f.n < 2) ids");
+         "INSERT INTO big_rows SELECT id, CONCAT('row name ', id), id / 100, "
+         "'2024-01-01 00:00:00' + INTERVAL id SECOND, id % 2, IF(id % 10 = 0, NULL, 'some note text') FROM "
+         "(SELECT a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n + 100000 * f.n + 1 AS id "
+         "FROM digits a, digits b, digits c, digits d, digits e, digits f WHERE f.n < 2) ids");
     Exec(*connection, "DROP TABLE digits");
   }
   static void TearDownTestSuite() { Exec(*Connect(), "DROP TABLE IF EXISTS big_rows"); }

@@ -20,7 +20,7 @@ namespace larkspan::data::mysqltest {
 constexpr long kMaxAllowedPacket = 32L * 1024 * 1024;
 
 inline testsupport::TestMariaDb& Server() {
-  static testsupport::TestMariaDb& server = [] () -> testsupport::TestMariaDb& {
+  static testsupport::TestMariaDb& server = []() -> testsupport::TestMariaDb& {
     testsupport::TestMariaDb& shared = testsupport::TestMariaDb::Shared();
     // Raised by root once, so that new connections of every test see it.
     TConnectionSettings root;
@@ -30,7 +30,8 @@ inline testsupport::TestMariaDb& Server() {
     root.Password = shared.RootPassword();
     std::unique_ptr<TDriverConnection> connection = NewMysqlDriverConnection();
     connection->Open(root);
-    connection->NewStatement()->Execute("SET GLOBAL max_allowed_packet = " + std::to_string(kMaxAllowedPacket), {});
+    connection->NewStatement()->Execute(
+        "SET GLOBAL max_allowed_packet = " + std::to_string(kMaxAllowedPacket), {});
     return shared;
   }();
   return server;
@@ -68,7 +69,8 @@ inline std::vector<TRow> ReadRows(TDriverResult& result) {
   while (result.Fetch()) {
     TRow row;
     for (std::size_t i = 0; i < result.Columns().size(); ++i) {
-      row.push_back(result.IsNull(i) ? std::nullopt : std::optional<std::string>(std::string(result.Text(i))));
+      row.push_back(result.IsNull(i) ? std::nullopt
+                                     : std::optional<std::string>(std::string(result.Text(i))));
     }
     rows.push_back(std::move(row));
   }

@@ -51,8 +51,11 @@ TEST(MysqlValueTextTest, ParsesDateAndTimeTexts) {
 
 TEST(MysqlValueTextTest, DropsOnlyAllZeroFractions) {
   const std::pair<const char*, const char*> cases[] = {
-      {"10:00:00.000000", "10:00:00"}, {"10:00:00.500", "10:00:00.500"}, {"10:00:00", "10:00:00"},
-      {"2024-01-01 00:00:00.0", "2024-01-01 00:00:00"}, {"2024-01-01 00:00:00.000100", "2024-01-01 00:00:00.000100"}};
+      {"10:00:00.000000", "10:00:00"},
+      {"10:00:00.500", "10:00:00.500"},
+      {"10:00:00", "10:00:00"},
+      {"2024-01-01 00:00:00.0", "2024-01-01 00:00:00"},
+      {"2024-01-01 00:00:00.000100", "2024-01-01 00:00:00.000100"}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(WithoutZeroFraction(text), expected) << text;
 }
 
@@ -65,11 +68,12 @@ TEST(MysqlValueTextTest, BitValuesAsDecimal) {
 }
 
 TEST(MysqlValueTextTest, OptionTruth) {
-  const std::pair<const char*, bool> cases[] = {{"True", true},   {"true", true},   {"TRUE", true},  {"1", true},
-                                                {"-1", true},     {"42", true},     {"False", false}, {"false", false},
-                                                {"0", false},     {"", false},      {"yes", false},  {"1x", false},
-                                                {" true", false}};
-  for (const auto& [text, expected] : cases) EXPECT_EQ(MysqlOptionIsTrue(text), expected) << '"' << text << '"';
+  const std::pair<const char*, bool> cases[] = {
+      {"True", true}, {"true", true},   {"TRUE", true},   {"1", true},  {"-1", true},
+      {"42", true},   {"False", false}, {"false", false}, {"0", false}, {"", false},
+      {"yes", false}, {"1x", false},    {" true", false}};
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(MysqlOptionIsTrue(text), expected) << '"' << text << '"';
 }
 
 }  // namespace

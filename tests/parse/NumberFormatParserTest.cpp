@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+#include "log/ULog.h"
+#include "log/UMemoryLogAppender.h"
+#include "parse/UFieldNumberFormats.h"
+#include "parse/UNumberFormatParser.h"
+#include "parse/UValueTextUtil.h"
+
+namespace larkspan {
+namespace {
+
+using enum TNumberFormat;
+
+struct TDetectCase {
+  std::string_view Text;
+  TNumberFormat Expected;
+};
+
+TEST(NumberFormat, DetectionOnADecimalPointLocale) {
+  const TNumberFormatParser parser('.');
+  const TDetectCase cases[] = {
+      {"12,5-", nfNethedland},     {"12,5", nfNethedland},   {"1.234,56", nfNethedland},
+      {"0,125", nfNethedland},     {"1,234", nfNormal},      {"1,234,567", nfNormal},
+      {"1,234.50", nfNormal},      {"12,", nfNormal},        {"-", nfNethedland},
+      {"true", nfBoolean},         {" Yes ", nfBoolean},     {"N", nfBoolean},
+      {"是", nfBoolean},           {"否", nfBoolean},        {"maybe", nfNormal},
+      {"1E5", nfHex},              {"FF", nfHex},            {"1e5", nfNormal},
+      {"123", nfNormal},           {"", nfNormal},           {"ff", nfNormal},
+      {"$20", nfDollar},           {"US$20", nfDollar},      {" $1,234.50", nfDollar},
+      {"us$20", nfNormal},         {"NumberInt(5)", nfNumberInt}, {" NumberLong(123)", nfNumberLong},
+      {"'42'", nfNormal},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NumberFormatName(parser.DetectNumberFormat(c.Text)), NumberFormatName(c.Expected)) << c.Text;
+}
+
+TEST(NumberFormat, ThreeDigitsAfterACommaAreDecimalsOnACommaLocale) {
+  const TNumberFormatParser parser(',');
+  EXPECT_EQ(parser.DetectNumberFormat("1,234"), nfNethedland);
+  EXPECT_EQ(parser.DetectNumberFormat("1,234,567"), nfNormal);
+}
+
+struct TNormalizeCase {
+  char Separator;
+  std::string_view Text;
+  std::string_view Kind;
+  std::string_view Expected;
+};
+
+TEST(NumberFormat, NormalizeNumberCases) {
+  const TNormalizeCase cases[] = {
+      {'.', "12,5-", "DB", "-12.5"},
+      {'.', "12,5-", "SQL", "-12.5"},
+      {',', "12,5-", "SQL", "12,5-"},
+      {',', "12,5-", "DB", "-12.5"},
+      {'.', "1.234,56", "DB", "1234.56"},
+      {'.', "0,125", "SQL", "0.125"},
+      {'.', "1,234", "SQL", "1234"},
+      {'.', "1,234.50", "SQL", "1234.50"},
+      {'.', "1E5", "SQL", "485"},
+      {'.', "FF", "DB", "255"},
+      {'.', "FFFFFFFFFFFFFFFF", "SQL", "-1"},
+      {'.', "7FFFFFFFFFFFFFFF", "SQL", "9.22337203685478E18"},
+      {'.', "1e5", "SQL", "1e5"},
+      {'.', "US$20", "SQL", "20"},
+      {'.', "$20", "DB", "20"},
+      {'.', "$1,234.50", "SQL", "1234.50"},
+      {'.', "是", "SQL", "1"},
+      {'.', "否", "SQL", "0"},
+      {'.', "Yes", "DB", "1"},
+      {'.', "N", "SQL", "0"},
+      {'.', " TRUE ", "SQL", "1"},
+      {'.', "NumberLong(123)", "SQL", "123"},
+      {'.', "NumberInt(5)", "DB", "5"},
+      {'.', "'42'", "SQL", "42"},
+      {'.', "\"4,2\"", "SQL", "4.2"},
+      {'.', " 7 ", "SQL", "7"},
+      {'.', "", "SQL", ""},
+      {',', "1.5", "SQL", "1,5"},
+      {',', "1.5", "DB", "1.5"},
+      {'.', "1.5", "anything", "1.5"},
+  };
+  for (const auto& c : cases) {
+    const TNumberFormatParser parser(c.Separator);
+    const TNumberFormat format = parser.DetectNumberFormat(c.Text);
+    EXPECT_EQ(parser.NormalizeNumber(c.Text, format, c.Kind), c.Expected)
+        << "'" << c.Text << "' " << c.Kind << " separator " << c.Separator;
+  }
+}
+
+TEST(NumberFormat, HexBeyondSixtyFourBitsRaises) {
+  const TNumberFormatParser parser;
+  try {
+    parser.NormalizeNumber("1FFFFFFFFFFFFFFFF", nfHex, "SQL");
+    FAIL() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "'1FFFFFFFFFFFFFFFF' is not a valid integer value");
+  }
+  EXPECT_EQ(parser.NormalizeNumber("00000000000000000FF", nfHex, "SQL"), "255");
+}
+
+TEST(FieldNumberFormats, TheFirstValueDecidesAndIsLogged) {
+  TMemoryLogAppender log;
+  log.Level = TLogLevel::Debug;
+  TLog::GetGlobalLogger().AddAppender(&log);
+  TFieldNumberFormats formats;
+  formats.Reset({"price", "code"});
+  EXPECT_EQ(formats.ParseNumber(0, "1,234", "SQL"), "1234");
+  EXPECT_EQ(formats.ParseNumber(0, "12,5", "SQL"), "125");  // still read as nfNormal
+  EXPECT_EQ(formats.ParseNumber(1, "1E5", "DB"), "485");
+  EXPECT_EQ(formats.ParseNumber(1, "10", "DB"), "16");
+  TLog::GetGlobalLogger().RemoveAppender(&log);
+  EXPECT_EQ(formats.Format(0), nfNormal);
+  EXPECT_EQ(formats.Format(1), nfHex);
+  ASSERT_EQ(log.Lines.size(), 2u);
+  EXPECT_TRUE(log.Lines[0].ends_with("In TSqlCreator.ParseNumber, price => nfNormal")) << log.Lines[0];
+  EXPECT_TRUE(log.Lines[1].ends_with("In TSqlCreator.ParseNumber, code => nfHex")) << log.Lines[1];
+  formats.Reset({"price"});
+  EXPECT_EQ(formats.Format(0), nfUndefined);
+  EXPECT_EQ(formats.ParseNumber(0, "12,5", "SQL"), "12.5");
+}
+
+TEST(NullTexts, WhatStandsForNull) {
+  for (std::string_view text : {"null", "(null)"}) EXPECT_TRUE(IsNullText(text)) << text;
+  for (std::string_view text : {"NULL", "Null", "", " null", "(NULL)"}) EXPECT_FALSE(IsNullText(text)) << text;
+  for (std::string_view text : {"", "-", "--", "N/A", "n/a"}) EXPECT_TRUE(IsNullNumberText(text)) << text;
+  for (std::string_view text : {"null", " ", "0", "---", "NA"}) EXPECT_FALSE(IsNullNumberText(text)) << text;
+}
+
+TEST(DateTimeFieldText, CanonicalTextsOfDateTimeFields) {
+  using data::TFieldType;
+  data::TDateTimeParts parts;
+  parts.Year = 2014, parts.Month = 6, parts.Day = 1, parts.Hour = 3, parts.Minute = 4, parts.Second = 5;
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftDate, parts), "2014-06-01");
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTime, parts), "03:04:05");
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftDateTime, parts), "2014-06-01 03:04:05");
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStamp, parts), "2014-06-01 03:04:05.0");
+  parts.Fraction = 50'000'000;  // 50 ms must not read as half a second
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStamp, parts), "2014-06-01 03:04:05.05");
+  parts.Fraction = 123'456'700;
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStamp, parts), "2014-06-01 03:04:05.1234567");
+  parts.OffsetMinutes = -330;
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 -05:30");
+  parts.OffsetMinutes = 480;
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 08:00");
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftString, parts), "");
+}
+
+TEST(DateTokens, FileNamesTakeTheClock) {
+  std::tm now{};
+  now.tm_year = 2014 - 1900, now.tm_mon = 5, now.tm_mday = 1, now.tm_hour = 3, now.tm_min = 4, now.tm_sec = 5;
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"out_#YYYY#-#mm#-#Dd#_#hh##mi##ss#.csv", "out_2014-06-01_030405.csv"},
+      {"#mm#/#MM#", "06/06"},
+      {"plain.csv", "plain.csv"},
+      {"#yyyy.csv", "#yyyy.csv"},
+      {"", ""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ReplaceDateTokens(text, now), expected) << text;
+  const std::string live = ReplaceDateTokens("#yyyy#");
+  EXPECT_EQ(live.size(), 4u);
+  EXPECT_NE(live, "#yyyy#");
+}
+
+}  // namespace
+}  // namespace larkspan
