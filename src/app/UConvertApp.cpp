@@ -1,6 +1,6 @@
 #include "app/UConvertApp.h"
 
-#include "app/UConvertGlobalStore.h"
+#include "convert/session/UConvertGlobalStore.h"
 #include "app/UErrorDialog.h"
 
 namespace larkspan {
@@ -14,7 +14,9 @@ TConvertApp& TConvertApp::ConvertApp() {
 void TConvertApp::Construct() {
   TApp::Construct();
   try {
+    CreateSessionObjectFactory();
     CreateObjects();
+    TConvertGlobalStore::SetSessionObjectFactory(SessionObjectFactory.get());
     TConvertGlobalStore::SetReadDateTimeAsText(ReadDateTimeAsText());
   } catch (const std::exception& e) {
     // Whatever the mode, a failed start is shown; the process then ends
@@ -22,6 +24,11 @@ void TConvertApp::Construct() {
     ShowErrorDialog(e.what());
     throw EAbort();
   }
+}
+
+TConvertApp::~TConvertApp() {
+  TConvertGlobalStore::SetSessionObjectFactory(nullptr);
+  SessionObjectFactory.reset();
 }
 
 int TConvertApp::Run() {

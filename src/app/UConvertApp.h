@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "app/UApp.h"
+#include "convert/session/UConvertSessionObjectFactory.h"
 
 namespace larkspan {
 
@@ -11,11 +14,17 @@ public:
   // The application object as a TConvertApp; "TConvertApp not create."
   static TConvertApp& ConvertApp();
 
+  ~TConvertApp() override;
+
+  // The registry of session kinds, published in the global store.
+  std::unique_ptr<TConvertSessionObjectFactory> SessionObjectFactory;
+
   // Frees the application object once the body has run.
   int Run() override;
 
   virtual void CreateObjects() = 0;
   virtual void FreeObjects() = 0;
+  virtual void CreateSessionObjectFactory() = 0;
   // Copied once into the global flag that the database readers consult.
   virtual bool ReadDateTimeAsText() const { return false; }
 

@@ -2,7 +2,15 @@
 
 #include <cstdio>
 
+#include "convert/session/UVestmarSessionObjectFactory.h"
+
 namespace larkspan {
+
+void TVestmar::CreateSessionObjectFactory() {
+  auto factory = std::make_unique<TVestmarSessionObjectFactory>();
+  factory->Initialize();
+  SessionObjectFactory = std::move(factory);
+}
 
 int TVestmar::RunGUI() {
   // The workbench is not part of this build yet: say how to run unattended.

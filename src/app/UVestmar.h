@@ -12,6 +12,7 @@ public:
   bool IsSameDB() const override { return false; }
   bool ReadDateTimeAsText() const override { return true; }
   int RunGUI() override;
+  void CreateSessionObjectFactory() override;
 };
 
 }  // namespace larkspan

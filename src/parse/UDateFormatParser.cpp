@@ -183,8 +183,11 @@ const std::string& TDateFormatParser::NormalizeValue(std::string_view value, std
 }
 
 void TDateFormatParser::ExcelToText() {
+  // Read as detection reads it: a quoted serial number is still a number.
+  subject_.assign(value_);
+  NormalizeForDetection(subject_);
   double serial = 0;
-  if (!parsetext::ReadDecimal(value_, serial)) serial = 0;
+  if (!parsetext::ReadDecimal(subject_, serial)) serial = 0;
   const TDateTimeValue dt = SerialToDateTime(serial);
   char buffer[96];
   if (serial < 1)
@@ -236,6 +239,9 @@ void TDateFormatParser::CleanZone() {
   for (std::string_view zone : {"GMT", "UTC"}) {
     if (value_.ends_with(zone)) value_.erase(value_.find(zone));
   }
+  // ISODate texts end in the UTC designator, which no dialect format reads.
+  if (format_.find(kIsoDate) != std::string::npos && (value_.ends_with('Z') || value_.ends_with('z')))
+    value_.pop_back();
 }
 
 void TDateFormatParser::CleanWeekday() {

@@ -86,6 +86,7 @@ inline const std::vector<TDateCase>& DateCatalogueCases() {
       {58, "dy mon dd hh24:mi:ss TZR yyyy", "Sun Jun 01 03:04:05 +0800 2014", "dy mon dd hh24:mi:ss TZR yyyy", "2014-06-01 03:04:05.000"},
       {58, "dy mon dd hh24:mi:ss TZR yyyy", "Sun Jun 01 03:04:05 +08:00 2014", "dy mon dd hh24:mi:ss TZR yyyy", "2014-06-01 03:04:05.000"},
       {59, "ISODate", "ISODate(\"2014-06-01T03:04:05.123Z\")", "ISODate", "2014-06-01 03:04:05.123"},
+      {59, "ISODate", "ISODate(\"2014-06-01T03:04:05Z\")", "ISODate", "2014-06-01 03:04:05.000"},
       {60, "yyyy-mm-dd hh24:mi:ssTZR", "2014-06-01 03:04:05+08:00", "yyyy-mm-dd hh24:mi:ssTZR", "2014-06-01 03:04:05.000"},
       {61, "yyyy-mm-dd hh24:mi:ssZ", "2014-06-01 03:04:05Z", "yyyy-mm-dd hh24:mi:ssZ", "2014-06-01 03:04:05.000"},
       {62, "yyyy-mm-ddThh24:mi:ssZ", "2014-06-01T03:04:05Z", "yyyy-mm-ddThh24:mi:ssZ", "2014-06-01 03:04:05.000"},

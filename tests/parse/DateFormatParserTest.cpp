@@ -78,6 +78,12 @@ TEST(MysqlDateFormat, SqlFormatsDropZonesWeekdaysAndPlaceAmPmLast) {
       {"Excel Date", "%Y-%m-%d"},
       {"Excel Time", "%H:%i:%s"},
       {"dd/mm/yyyy", "%d/%m/%Y"},
+      // str_to_date reads %p only with a 12-hour hour.
+      {"hh24:mi:ss AM", "%h:%i:%s %p"},
+      {"%H:%i:%s %p", "%h:%i:%s %p"},
+      // A month alone reads as its first day.
+      {"yyyymm", "%Y%m%d"},
+      {"%Y-%m", "%Y-%m-%d"},
   };
   for (const auto& [format, expected] : cases) EXPECT_EQ(parser.ToSqlFormat(format), expected) << format;
 }
@@ -152,6 +158,11 @@ TEST(MysqlDateFormat, NormalizeValueCleansForStrToDate) {
       {"yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05.1234567", "2014-06-01 03:04:05.123456"},
       {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2014-06-01 03:04:05.1234567 +08:00", "2014-06-01 03:04:05.123456"},
       {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.1234567", "2014-06-01 03:04:05.123456"},
+      {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.123456789", "2014-06-01 03:04:05.123456"},
+      {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.5", "2014-06-01 03:04:05.5"},
+      {"%Y%m", "201412", "20141201"},
+      {"%Y-%m", "2014-06", "2014-06-01"},
+      {"%Y%m", "2014", "2014"},
       {"%Y/%m/%d %p %h:%i:%s", "2014/06/01 PM 03:04:05", "2014/06/01 03:04:05 PM"},
       {"%Y-%m-%d %p %h:%i:%s", "2014-06-01 下午 03:04:05", "2014-06-01 03:04:05 PM"},
       {"%w %M %d %H:%i:%s TZR %Y", "Sun Jun 01 03:04:05 +0800 2014", "Jun 01 03:04:05 2014"},
@@ -162,8 +173,10 @@ TEST(MysqlDateFormat, NormalizeValueCleansForStrToDate) {
       {"%d/%M/%Y:%H:%i:%s TZR", "01/Jun/2014:03:04:05 +0800", "01/Jun/2014:03:04:05 "},
       {"%Y-%m-%d %H:%i:%sTZR", "2014-06-01 03:04:05+08:00", "2014-06-01 03:04:05"},
       {"ISODate", "ISODate(\"2014-06-01T03:04:05.123+0800\")", "2014-06-01T03:04:05.123"},
+      {"ISODate", "ISODate(\"2014-06-01T03:04:05.123Z\")", "2014-06-01T03:04:05.123"},
       {"%M %d %Y %h:%i%p", "6月 1 2014 3:04下午", "jun 1 2014 3:04PM"},
       {"Excel DateTime", "41791.5", "2014-06-01 12:00:00"},
+      {"Excel DateTime", "\"41791.5\"", "2014-06-01 12:00:00"},
       {"Excel Time", "0.25", "06:00:00"},
       {"Excel Date", "41791", "2014-06-01"},
       {"Excel Date", "not a number", "00:00:00"},
@@ -194,7 +207,8 @@ TEST(MysqlDateFormat, LocaleMonthNamesBecomeEnglish) {
 TEST(MysqlDateFormat, SpecialFormatsListTheZonesAndRearrangedShapes) {
   TMysqlDateFormatParser parser;
   const auto& special = parser.SpecialFormats();
-  EXPECT_EQ(special.size(), 14u);  // 10 zone formats and 4 more
+  // 10 zone formats, 4 more, and the 9-digit fraction and month-only formats
+  EXPECT_EQ(special.size(), 17u);
   EXPECT_TRUE(parser.IsSpecialFormat("dy, dd mon yyyy"));
   EXPECT_TRUE(parser.IsSpecialFormat("yyyy:mm:dd hh24:mi:ssTZR"));
   EXPECT_FALSE(parser.IsSpecialFormat("dd/mm/yyyy"));

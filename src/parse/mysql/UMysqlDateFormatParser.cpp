@@ -41,6 +41,12 @@ std::string TMysqlDateFormatParser::ToSqlFormat(std::string_view format) const {
   ReplaceAll(text, "%p %h:%i:%s", "%h:%i:%s %p");
   for (std::string_view gone : {" TZR", "TZR", "GMT,", "%w,", "%w "}) ReplaceAll(text, gone, "");
   parsetext::TrimInPlace(text);
+  // str_to_date refuses %p unless the hour is read on the 12-hour clock.
+  if (text.find("%p") != std::string::npos) ReplaceAll(text, "%H", "%h");
+  // A month alone is read as its first day (the values get "01" appended),
+  // since servers refuse or keep a day 0.
+  if (text == "%Y%m") text = "%Y%m%d";
+  if (text == "%Y-%m") text = "%Y-%m-%d";
   return text;
 }
 
@@ -49,6 +55,11 @@ void TMysqlDateFormatParser::InitSpecialFormats() {
     if (parsetext::ContainsNoCase(entry.Format, "TZR")) AddSpecialFormat(entry.Format);
   for (std::string_view format : {"yyyy-mm-dd hh24:mi:ss.fffffff", "yyyy/mm/dd AM hh:mi:ss",
                                   "yyyy-mm-dd AM hh:mi:ss", "dy, dd mon yyyy"})
+    AddSpecialFormat(format);
+  // Beyond the list: the format every "%Y-%m-%d %H:%i:%s.%f" field resolves
+  // to, whose values may carry up to nine fraction digits, and the formats
+  // without a day.
+  for (std::string_view format : {"yyyy-mm-dd hh24:mi:ss.fffffffff", "yyyymm", "yyyy-mm"})
     AddSpecialFormat(format);
 }
 
@@ -62,6 +73,15 @@ void TMysqlDateFormatParser::ConvertSpecialFormat() {
     CleanZone();
     parsetext::TrimInPlace(value);
     parsetext::DropLastChar(value);
+    zoneRemoved_ = true;
+  } else if (format == "yyyy-mm-dd hh24:mi:ss.fffffffff") {
+    // str_to_date reads at most six fraction digits and refuses the rest.
+    const std::size_t point = value.rfind('.');
+    if (point != std::string::npos && value.size() - point - 1 > 6) value.erase(point + 7);
+  } else if (format == "yyyymm" || format == "yyyy-mm") {
+    const TDateFormatEntry* entry = TDateFormatCatalogue::Instance().Find(format);
+    TDateParts parts;
+    if (entry && ReadParts(value, *entry, parts)) value += format == "yyyymm" ? "01" : "-01";
   } else if (format == "yyyy/mm/dd AM hh:mi:ss" || format == "yyyy-mm-dd AM hh:mi:ss") {
     // str_to_date wants the AM/PM word after the time.
     const std::size_t first = value.find(' ');
@@ -93,7 +113,8 @@ void TMysqlDateFormatParser::CleanValue() {
   CleanMonthNames();
   CleanAmPm();
   CleanIsoDate();
-  CleanZone();
+  if (!zoneRemoved_) CleanZone();
+  zoneRemoved_ = false;
   CleanWeekday();
 }
 

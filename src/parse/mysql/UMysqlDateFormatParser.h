@@ -19,6 +19,11 @@ protected:
   void InitSpecialFormats() override;
   void ConvertSpecialFormat() override;
   void CleanValue() override;
+
+private:
+  // The special format already took the zone off: taking it again would
+  // eat the fraction's last digits.
+  bool zoneRemoved_ = false;
 };
 
 }  // namespace larkspan

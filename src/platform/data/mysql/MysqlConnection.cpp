@@ -89,20 +89,20 @@ std::unique_ptr<TDriverStatement> TMysqlConnection::NewStatement() {
 
 void TMysqlConnection::StartTransaction() {
   MYSQL* mysql = Handle();
-  session_->EnsureIdle(nullptr);
+  session_->Claim(nullptr);
   static constexpr std::string_view kSql = "START TRANSACTION";
   if (mysql_real_query(mysql, kSql.data(), kSql.size()) != 0) ThrowMysqlError(mysql);
 }
 
 void TMysqlConnection::Commit() {
   MYSQL* mysql = Handle();
-  session_->EnsureIdle(nullptr);
+  session_->Claim(nullptr);
   if (mysql_commit(mysql) != 0) ThrowMysqlError(mysql);
 }
 
 void TMysqlConnection::Rollback() {
   MYSQL* mysql = Handle();
-  session_->EnsureIdle(nullptr);
+  session_->Claim(nullptr);
   if (mysql_rollback(mysql) != 0) ThrowMysqlError(mysql);
 }
 

@@ -12,7 +12,8 @@
 // integer with non-zero meaning true; missing or anything else means off.
 // Texts always travel as UTF-8 whatever the option says; it only chooses the
 // field types of text columns: ftWideString / ftFixedWideChar / ftWideMemo
-// when on, ftString / ftFixedChar / ftMemo when off.
+// when on, ftString / ftFixedChar / ftMemo when off (JSON stays ftWideMemo).
+// The column type table is DescribeMysqlColumn (MysqlTypeMap.cpp).
 //
 // Values as text: integers, decimals and floats exactly as the server writes
 // them; BIT(1) as "True"/"False" and wider BITs as their decimal value; dates
@@ -23,17 +24,21 @@
 // Statements without parameters run as plain queries whose rows stream from
 // the server (nothing is buffered client-side beyond the current row);
 // statements with parameters run as server-side prepared statements that can
-// be executed any number of times. SetFetchRows has no effect: rows always
-// stream as the server sends them.
+// be executed any number of times. Parameter values of 256 KB or more are
+// streamed to the server in pieces before the execution, so only the
+// server's max_allowed_packet limits a value (beyond it, the execution fails
+// with the server's error). SetFetchRows has no effect: rows always stream
+// as the server sends them. RowsAffected is -1 after a result set.
 //
 // One result at a time per connection: while a result streams, the server
 // talks to nobody else on that connection, so any other statement, metadata
-// request or transaction command on it fails with "Commands out of sync"
-// until the result is read to its end or CloseCursor is called (which skips
-// the unread rows and any further result sets without converting them). The
-// layer above therefore opens a side connection for statements issued while
-// a result is streaming. Closing the connection abandons a streaming result
-// at once, without reading it to its end.
+// request or transaction command on it fails with EDatabaseError "Commands
+// out of sync; you can't run this command now" (2014) until the result (and
+// any further result sets) is read to its end or CloseCursor is called.
+// CloseCursor skips the unread rows and result sets without converting or
+// keeping them, but the server still sends them. The layer above therefore opens a side connection
+// for statements issued while a result is streaming. Closing the connection
+// abandons a streaming result at once, without reading it to its end.
 //
 // Statements may outlive their connection: once it is closed (or reopened)
 // they fail with EDatabaseError instead of touching freed client handles.

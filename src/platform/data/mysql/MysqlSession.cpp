@@ -3,8 +3,6 @@
 #include <errmsg.h>
 #include <sys/socket.h>
 
-#include <algorithm>
-
 #include "platform/data/DataError.h"
 #include "platform/data/mysql/MysqlError.h"
 
@@ -15,20 +13,19 @@ MYSQL* TMysqlSession::Handle() const {
   return handle_;
 }
 
-void TMysqlSession::Detach(TMysqlSessionUser* user) { std::erase(users_, user); }
-
-bool TMysqlSession::ResultPending(const TMysqlSessionUser* except) const {
-  return std::any_of(users_.begin(), users_.end(), [except](const TMysqlSessionUser* user) {
-    return user != except && user->HasPendingResult();
-  });
+void TMysqlSession::Detach(TMysqlSessionUser* user) {
+  std::erase(users_, user);
+  if (owner_ == user) owner_ = nullptr;
 }
 
-void TMysqlSession::EnsureIdle(const TMysqlSessionUser* requester) const {
+void TMysqlSession::Claim(TMysqlSessionUser* requester) {
   Handle();
   if (ResultPending(requester)) {
     throw EDatabaseError("Commands out of sync; you can't run this command now", CR_COMMANDS_OUT_OF_SYNC,
                          "HY000");
   }
+  if (owner_ != nullptr && owner_ != requester) owner_->Disown();
+  owner_ = requester;
 }
 
 void TMysqlSession::CloseStatementHandle(MYSQL_STMT* statement) noexcept {
@@ -55,6 +52,7 @@ void TMysqlSession::Close() noexcept {
   for (TMysqlSessionUser* user : users_) user->ReleaseResults();
   mysql_close(handle_);
   handle_ = nullptr;
+  owner_ = nullptr;
   for (TMysqlSessionUser* user : users_) user->ReleaseStatementHandles();
   CloseWaitingHandles();
 }

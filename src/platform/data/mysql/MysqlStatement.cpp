@@ -31,7 +31,7 @@ void TMysqlStatement::Prepare(const std::string& sql, std::size_t /*paramCount*/
   // A fresh handle each time: re-preparing a used one makes the client
   // library drain the connection, which may be streaming another result.
   Unprepare();
-  session_->EnsureIdle(this);
+  session_->Claim(this);
   session_->CloseWaitingHandles();
   statement_ = mysql_stmt_init(connection);
   if (statement_ == nullptr) ThrowMysqlError(connection);
@@ -52,7 +52,7 @@ void TMysqlStatement::Unprepare() {
 void TMysqlStatement::Execute(const std::string& sql, const std::vector<TParamValue>& params) {
   session_->Handle();  // fails on a closed connection before anything else
   CloseCursor();
-  session_->EnsureIdle(this);
+  session_->Claim(this);
   session_->CloseWaitingHandles();
   rowsAffected_ = -1;
   if (statement_ != nullptr && (sql.empty() || sql == preparedSql_)) {

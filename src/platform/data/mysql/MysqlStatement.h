@@ -48,6 +48,7 @@ private:
   bool OpenPreparedResult();
 
   bool HasPendingResult() const override;
+  void Disown() noexcept override { ReleaseResults(); }
   void ReleaseResults() noexcept override;
   void ReleaseStatementHandles() noexcept override;
 

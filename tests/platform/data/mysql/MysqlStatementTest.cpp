@@ -223,6 +223,21 @@ TEST_F(MysqlProcedureTest, CloseCursorDiscardsTheRemainingResultSets) {
   }
 }
 
+TEST_F(MysqlProcedureTest, AnEarlierFinishedResultLeavesTheBatchAlone) {
+  std::unique_ptr<TDriverStatement> earlier = connection_->NewStatement();
+  earlier->Execute("SELECT 1", {});
+  ReadRows(*earlier->Result());
+  std::unique_ptr<TDriverStatement> batch = connection_->NewStatement();
+  batch->Execute("CALL two_results(3)", {});
+  EXPECT_EQ(ReadRows(*batch->Result()), (std::vector<TRow>{{"3"}}));
+  // The batch's further result sets are not the earlier statement's to discard.
+  earlier->CloseCursor();
+  earlier.reset();
+  ASSERT_TRUE(batch->NextResult());
+  EXPECT_EQ(ReadRows(*batch->Result()), (std::vector<TRow>{{"x", "4"}, {"y", "5"}}));
+  EXPECT_FALSE(batch->NextResult());
+}
+
 TEST(MysqlStatementTest, RowsAffectedOfPlainStatements) {
   std::unique_ptr<TDriverConnection> connection = Connect();
   ScratchTable table(*connection, "affected", "id int");
@@ -394,6 +409,31 @@ TEST_F(MysqlStreamingTest, OtherStatementsFailWhileAResultStreams) {
   EXPECT_EQ(QueryValue(*connection, "SELECT 'free'"), "free");
   prepared->Execute("SELECT ? + 1", {Integer(1)});
   EXPECT_EQ(ReadRows(*prepared->Result()), (std::vector<TRow>{{"2"}}));
+}
+
+TEST_F(MysqlStreamingTest, FinishedResultsLeaveANewerStreamAlone) {
+  std::unique_ptr<TDriverConnection> connection = Connect();
+  std::unique_ptr<TDriverStatement> prepared = connection->NewStatement();
+  prepared->Execute("SELECT ?", {Integer(7)});
+  EXPECT_EQ(ReadRows(*prepared->Result()), (std::vector<TRow>{{"7"}}));
+  std::unique_ptr<TDriverStatement> plain = connection->NewStatement();
+  plain->Execute("SELECT 8", {});
+  EXPECT_EQ(ReadRows(*plain->Result()), (std::vector<TRow>{{"8"}}));
+
+  std::unique_ptr<TDriverStatement> streaming = connection->NewStatement();
+  streaming->Execute("SELECT id FROM big_rows ORDER BY id", {});
+  ASSERT_TRUE(streaming->Result()->Fetch());
+  // Their results ended before the stream began; letting go of them must
+  // not touch the connection.
+  EXPECT_EQ(prepared->Result(), nullptr);
+  prepared->CloseCursor();
+  plain->CloseCursor();
+  EXPECT_THROW(prepared->Execute("SELECT ?", {Integer(7)}), EDatabaseError);
+  prepared.reset();
+  plain.reset();
+  long long rows = 1;
+  while (streaming->Result()->Fetch()) ++rows;
+  EXPECT_EQ(rows, kRows);
 }
 
 TEST_F(MysqlStreamingTest, ClosingTheConnectionLeavesStatementsSafe) {

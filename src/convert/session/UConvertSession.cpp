@@ -1,0 +1,156 @@
+#include "convert/session/UConvertSession.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/UAppUtils.h"
+#include "convert/session/UConvertGlobalStore.h"
+#include "convert/session/UConvertSessionObjectFactory.h"
+#include "log/ULog.h"
+#include "platform/FileUtil.h"
+#include "platform/TextEncoding.h"
+#include "platform/Utf8.h"
+
+namespace larkspan {
+
+void CheckSessionFile(const std::string& fileName, const std::string& section) {
+  std::string bytes;
+  try {
+    if (!ReadWholeFile(fileName, bytes)) {
+      throw std::runtime_error("Session file \"" + fileName + "\" does not exist");
+    }
+  } catch (const std::system_error& e) {
+    throw std::runtime_error("Cannot read session file \"" + fileName + "\": " + e.what());
+  }
+  const std::string text = DecodeText(bytes, DetectTextEncoding(bytes));
+  if (text.find('\0') != std::string::npos) {
+    throw std::runtime_error("\"" + fileName + "\" is not a session file: it is not an INI text file");
+  }
+  bool inSection = false, found = false;
+  std::size_t lineNumber = 0, start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = TrimBlanks(std::string_view(text).substr(start, end - start));
+    ++lineNumber;
+    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    if (line.starts_with('[')) {
+      const auto close = line.find(']');
+      inSection = close != std::string_view::npos &&
+                  SameTextAscii(TrimBlanks(line.substr(1, close - 1)), section);
+      found = found || inSection;
+      continue;
+    }
+    if (!inSection || line.empty() || line.starts_with(';')) continue;
+    if (line.find('=') == std::string_view::npos) {
+      throw std::runtime_error("Session file \"" + fileName + "\" is damaged or cut short: line " +
+                               std::to_string(lineNumber) + " of section [" + section +
+                               "] is not Key=Value: \"" + std::string(line) + "\"");
+    }
+  }
+  if (!found) {
+    throw std::runtime_error("\"" + fileName + "\" is not a session file: it has no section [" +
+                             section + "]");
+  }
+}
+
+TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions)
+    : convertTypeOptions_(convertTypeOptions.get()) {
+  models_.push_back(std::move(convertTypeOptions));
+}
+
+TConvertSession::~TConvertSession() = default;
+
+void TConvertSession::AddModel(std::unique_ptr<TDataConvertModel> model) {
+  models_.push_back(std::move(model));
+}
+
+void TConvertSession::SaveToFile(const std::string& fileName) {
+  FileName = fileName;
+  if (std::filesystem::exists(fileName)) {
+    std::filesystem::copy_file(fileName, fileName + ".bak",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  MruList.Add(fileName);
+  SaveSessionOptions(fileName);
+}
+
+void TConvertSession::SaveSessionOptions(const std::string& fileName) {
+  for (const auto& model : models_) model->SaveSessionOptions(fileName, Section());
+}
+
+void TConvertSession::LoadFromFile(const std::string& fileName) {
+  CheckSessionFile(ExpandFileName(fileName), Section());
+  FileName = fileName;
+  MruList.Add(fileName);
+  for (const auto& model : models_) {
+    model->LoadSessionOptions(fileName, Section());
+    model->Refresh();
+  }
+  TConvertTypeOptions& kind = *convertTypeOptions_;
+  auto* registry = TConvertGlobalStore::SessionObjectFactory();
+  if (kind.ConvertType.empty() && registry) {
+    kind.ConvertType = registry->GetConvertTypeByExt(std::filesystem::path(fileName).extension().string());
+  }
+  if (registry && !kind.ConvertType.empty() && !registry->IsRegisteredConvertType(kind.ConvertType)) {
+    throw std::runtime_error("Session file \"" + fileName + "\": key \"ConvertType\" has an unknown value \"" +
+                             kind.ConvertType + "\"");
+  }
+  // A file without the side types still names its kind.
+  kind = *kind.Clone();
+}
+
+bool TConvertSession::SameAs(const TTaskSession& other) const {
+  const auto* that = dynamic_cast<const TConvertSession*>(&other);
+  if (!that || that->models_.size() != models_.size()) return false;
+  for (std::size_t i = 0; i < models_.size(); ++i) {
+    if (!models_[i]->SameAs(*that->models_[i])) return false;
+  }
+  return true;
+}
+
+bool TConvertSession::IsEmpty() const {
+  // Nothing is chosen yet in a session of the kind options alone.
+  return FileName.empty() && models_.size() <= 1;
+}
+
+std::unique_ptr<TTaskSession> TConvertSession::NewSameKind() const {
+  auto* registry = TConvertGlobalStore::SessionObjectFactory();
+  if (!registry) throw std::runtime_error("TConvertSession.NewSameKind: no session registry");
+  return registry->NewSession(convertTypeOptions_->Clone());
+}
+
+void TConvertSession::GetDescription(std::string& text) const {
+  text = "From : " + convertTypeOptions_->SourceType + "\r\nTo : " + convertTypeOptions_->DestType;
+}
+
+void TConvertSession::LogModelDescriptions() const {
+  TLogger& log = TLog::GetGlobalLogger();
+  std::string text;
+  for (const auto& model : models_) {
+    model->GetDescription(text);
+    log.Debug(text);
+  }
+}
+
+void TConvertSession::SaveTemplateCopy() const {
+  TLogger& log = TLog::GetGlobalLogger();
+  std::string path;
+  try {
+    path = GetAppDataFolder("Larkspan") + "recent." + DefaultExt;
+    WriteFileAtomically(path, "\r\n");
+  } catch (const std::exception& e) {
+    log.Debug("Cannot create template session file \"" + path + "\": " + e.what());
+    return;
+  }
+  try {
+    for (const auto& model : models_) model->SaveSessionOptions(path, Section());
+    std::string text;
+    ReadWholeFile(path, text);
+    log.Debug(text);
+  } catch (const std::exception& e) {
+    log.Debug(std::string("Cannot dump session file: ") + e.what());
+  }
+}
+
+}  // namespace larkspan

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/session/UConvertTypeOptions.h"
+#include "convert/session/UTaskSession.h"
+
+namespace larkspan {
+
+class TSessionObjectFactory;
+
+// A conversion as the user set it up: its option models, in a fixed order
+// (kind options, source set, destination set, item map, rows selection,
+// miscellaneous), all stored as keys of one section of the session file.
+// The models of the source, destination, item-map and run options join the
+// list as the engine grows; the machinery saves, loads and compares
+// whatever models the session holds.
+class TConvertSession : public TTaskSession {
+public:
+  LARKSPAN_CLASS_NAME(TConvertSession)
+
+  explicit TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions);
+  ~TConvertSession() override;
+
+  TConvertTypeOptions& ConvertTypeOptions() const { return *convertTypeOptions_; }
+  const std::vector<std::unique_ptr<TDataConvertModel>>& Models() const { return models_; }
+
+  // Backs up an existing file to FileName + ".bak", puts the file at the top
+  // of the recently-used list, then writes every model's keys (keys that
+  // no model writes stay in the file).
+  void SaveToFile(const std::string& fileName) override;
+  // Fails with a message naming the file (and the key or line) when the
+  // file is not a readable session file; never leaves a half-loaded session
+  // looking valid.
+  void LoadFromFile(const std::string& fileName) override;
+  bool SameAs(const TTaskSession& other) const override;
+  void SaveSessionOptions(const std::string& fileName) override;
+  bool IsEmpty() const override;
+  std::unique_ptr<TTaskSession> NewSameKind() const override;
+  void GetDescription(std::string& text) const override;
+
+  // Logs each model's description, in model order, at debug level.
+  void LogModelDescriptions() const;
+
+  // "recent." + DefaultExt in the application data folder, rewritten with
+  // every key at the start of a run; failures are logged, never raised.
+  void SaveTemplateCopy() const;
+
+protected:
+  void AddModel(std::unique_ptr<TDataConvertModel> model);
+
+private:
+  TConvertTypeOptions* convertTypeOptions_;
+  std::vector<std::unique_ptr<TDataConvertModel>> models_;
+};
+
+// The checks a session file passes before its models read it: readable
+// text, the section present, and every line of the section a Key=Value pair
+// (a line without "=" means a damaged or cut file). Fails with a message
+// naming the file.
+void CheckSessionFile(const std::string& fileName, const std::string& section);
+
+}  // namespace larkspan

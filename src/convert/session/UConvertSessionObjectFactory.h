@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "convert/session/UConvertSession.h"
+#include "convert/session/USessionFileSetting.h"
+#include "convert/session/USessionObjectFactory.h"
+#include "platform/StringList.h"
+
+namespace larkspan {
+
+// The registry of session kinds: file extensions, file settings, and which
+// class plays which role for a source or destination type. A product
+// subclass fills the tables; nothing else in the engine names a concrete
+// options or page class. (The page, controller and dialog roles are filled
+// by the wizards and the workbench.)
+class TConvertSessionObjectFactory : public TSessionObjectFactory {
+public:
+  // Fills the tables through the Register* operations.
+  void Initialize();
+
+  bool IsSessionFile(const std::string& fileName) const override;
+  std::unique_ptr<TConvertSession> LoadSession(const std::string& fileName) override;
+  // A session of the kind with the kind's file settings applied. Fails with
+  // "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: ..."
+  // for a kind that fits no shape.
+  std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options);
+
+  void AddSourceTypeClass(const std::string& type, const std::string& role, const std::string& className);
+  void AddDestTypeClass(const std::string& type, const std::string& role, const std::string& className);
+  std::string GetSourceTypeClass(const std::string& sourceType, const std::string& role) const;
+  std::string GetDestTypeClass(const std::string& destType, const std::string& role) const;
+  // An all-empty setting for an unknown kind.
+  TSessionFileSetting GetSessionFileSetting(const std::string& convertType) const;
+  // The kind of an extension (with its dot); empty when unknown.
+  std::string GetConvertTypeByExt(const std::string& ext) const;
+  bool IsRegisteredConvertType(const std::string& convertType) const;
+
+  static std::string GetQualifiedClassName(const std::string& name) { return "U" + name + ".T" + name; }
+  static std::string GetOriginType(const std::string& type) { return type + "_Origin"; }
+  static bool IsFileType(const std::string& type);
+  virtual bool ShowNullIfColumn() const { return true; }
+
+protected:
+  virtual void RegisterFileTypes() = 0;
+  virtual void RegisterSessionFileSettings() = 0;
+  virtual void RegisterFormClasses() = 0;
+  virtual void RegisterTypeClasses() = 0;
+
+  TStringList FileTypes;  // ".uld=TableToTable"
+  std::map<std::string, TSessionFileSetting> SessionFileSettings;
+  std::map<std::string, TStringList> SourceTypeClasses;  // role -> type=class name
+  std::map<std::string, TStringList> DestTypeClasses;
+};
+
+}  // namespace larkspan

@@ -1,0 +1,27 @@
+#include "convert/session/UTaskSession.h"
+
+namespace larkspan {
+
+void TTaskSession::SetSessionFileSetting(const TSessionFileSetting& setting) {
+  MruList.SetSubKey(setting.MruSubKey.empty() ? std::string()
+                                              : "Software\\Tavorin\\Larkspan\\" + setting.MruSubKey);
+  Filter = setting.FileFilter;
+  DefaultExt = setting.DefaultExt;
+  SectionName = setting.SectionName;
+}
+
+bool IsModified(const TTaskSession& session) {
+  if (session.FileName.empty()) return true;
+  const std::unique_ptr<TTaskSession> saved = session.NewSameKind();
+  saved->LoadFromFile(session.FileName);
+  return !saved->SameAs(session);
+}
+
+std::string GetDisplayName(const TTaskSession& session) {
+  if (!session.FileName.empty()) return session.FileName;
+  std::string text;
+  session.GetDescription(text);
+  return text;
+}
+
+}  // namespace larkspan

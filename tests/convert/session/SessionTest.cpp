@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/UAppUtils.h"
+#include "common/TempFolder.h"
+#include "convert/session/UConvertGlobalStore.h"
+#include "convert/session/UVestmarSessionObjectFactory.h"
+#include "platform/IniFile.h"
+#include "platform/MruList.h"
+
+namespace larkspan {
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Utf16Le(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    registry_.Initialize();
+    TConvertGlobalStore::SetSessionObjectFactory(&registry_);
+  }
+  void TearDown() override { TConvertGlobalStore::SetSessionObjectFactory(nullptr); }
+
+  std::string File(const std::string& name) const { return folders_.Root() + "/" + name; }
+
+  test::IsolatedUserFolders folders_;
+  TVestmarSessionObjectFactory registry_;
+};
+
+struct KindCase {
+  const char* convertType;
+  const char* extension;
+  const char* sourceType;
+  const char* destType;
+  const char* mruKey;
+};
+
+constexpr KindCase kKinds[] = {
+    {"TableToTable", ".uld", "Table", "Table", "TableSessions"},
+    {"QueryToTable", ".ulq", "Query", "Table", "QuerySessions"},
+    {"TableSetToTable", ".uls", "TableSet", "Table", "SimilarTablesSessions"},
+    {"TableSetToTableSet", ".ula", "TableSet", "TableSet", "AllSessions"},
+};
+
+TEST_F(SessionTest, EachKindSavesReloadsAndComparesEqual) {
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.convertType);
+    auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType(kind.convertType));
+    EXPECT_EQ(session->ConvertTypeOptions().SourceType, kind.sourceType);
+    EXPECT_EQ(session->ConvertTypeOptions().DestType, kind.destType);
+    EXPECT_EQ("." + session->DefaultExt, kind.extension);
+    EXPECT_TRUE(IsModified(*session)) << "never saved";
+
+    const std::string file = File(std::string("s") + kind.extension);
+    session->SaveToFile(file);
+    EXPECT_FALSE(IsModified(*session));
+    EXPECT_EQ(TMyIniFile(file).ReadSection("Load"),
+              (std::vector<std::string>{"ConvertType", "SourceType", "DestType", "SourceStoreType"}));
+
+    auto loaded = registry_.LoadSession(file);
+    EXPECT_TRUE(loaded->SameAs(*session));
+    EXPECT_EQ(loaded->ConvertTypeOptions().ConvertType, kind.convertType);
+    EXPECT_EQ(loaded->FileName, file);
+
+    TMruList mru;
+    mru.SetSubKey(std::string("Software\\Tavorin\\Larkspan\\") + kind.mruKey);
+    ASSERT_FALSE(mru.Items().empty());
+    EXPECT_EQ(mru.Items().front(), file);
+  }
+}
+
+TEST_F(SessionTest, EveryValueRoundTripsKeyForKey) {
+  auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableToTable"));
+  session->ConvertTypeOptions().SourceStoreType = "Grüße = 'x' ; [Load]";
+  const std::string file = File("values.uld");
+  session->SaveToFile(file);
+  auto loaded = registry_.LoadSession(file);
+  EXPECT_EQ(loaded->ConvertTypeOptions().SourceStoreType, "Grüße = 'x' ; [Load]");
+  EXPECT_TRUE(loaded->SameAs(*session));
+  loaded->ConvertTypeOptions().SourceStoreType = "other";
+  EXPECT_FALSE(loaded->SameAs(*session));
+  EXPECT_TRUE(IsModified(*loaded));
+}
+
+TEST_F(SessionTest, SavingOverAFileKeepsTheOldOneInBakAndForeignKeys) {
+  const std::string file = File("t.uld");
+  const std::string old = "[Load]\r\nConvertType=TableToTable\r\nUnknownKey=kept\r\n";
+  WriteBytes(file, old);
+  auto session = registry_.LoadSession(file);
+  EXPECT_FALSE(IsModified(*session)) << "keys no model reads do not count as changes";
+  session->SaveToFile(file);
+  EXPECT_EQ(ReadBytes(file + ".bak"), old);
+  EXPECT_EQ(TMyIniFile(file).ReadString("Load", "UnknownKey", ""), "kept");
+  session->SaveToFile(file);
+  EXPECT_EQ(ReadBytes(file + ".bak"), ReadBytes(file)) << "the older copy is replaced";
+}
+
+TEST_F(SessionTest, WindowsFilesInUtf16AndWindows1252Load) {
+  const std::string utf16 = File("w16.ula");
+  WriteBytes(utf16, Utf16Le(u"[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                            u"DestType=TableSet\r\nSourceStoreType=Größe\r\n"));
+  auto a = registry_.LoadSession(utf16);
+  EXPECT_EQ(a->ConvertTypeOptions().ConvertType, "TableSetToTableSet");
+  EXPECT_EQ(a->ConvertTypeOptions().SourceStoreType, "Größe");
+
+  const std::string ansi = File("w1252.ulq");
+  WriteBytes(ansi, "[Load]\r\nConvertType=QueryToTable\r\nSourceStoreType=Gr\xF6\xDF" "e \x80\r\n");
+  auto b = registry_.LoadSession(ansi);
+  EXPECT_EQ(b->ConvertTypeOptions().SourceType, "Query");
+  EXPECT_EQ(b->ConvertTypeOptions().SourceStoreType, "Größe €");
+}
+
+TEST_F(SessionTest, KindComesFromTheExtensionWhenTheFileDoesNotSayIt) {
+  const std::string file = File("q.ulq");
+  WriteBytes(file, "[Load]\r\nSql=select 1\r\n");
+  auto session = registry_.LoadSession(file);
+  EXPECT_EQ(session->ConvertTypeOptions().ConvertType, "QueryToTable");
+  EXPECT_EQ(session->ConvertTypeOptions().SourceType, "Query");
+
+  const std::string noConvertType = File("n.uld");
+  WriteBytes(noConvertType, "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
+  EXPECT_EQ(registry_.LoadSession(noConvertType)->ConvertTypeOptions().ConvertType, "TableToTable");
+}
+
+TEST_F(SessionTest, InvalidFilesFailNamingTheFileAndTheKeyOrLine) {
+  struct BadCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  };
+  const BadCase cases[] = {
+      {"no-section.uld", "[Other]\r\nConvertType=TableToTable\r\n", "has no section [Load]"},
+      {"binary.uld", std::string("\x7F" "ELF\0\0\x01[Load]", 12), "not an INI text file"},
+      {"cut.uld", "[Load]\r\nConvertType=TableToTable\r\nSourceTa", "line 3 of section [Load] is not Key=Value"},
+      {"kind.uld", "[Load]\r\nConvertType=TableToNowhere\r\n", "key \"ConvertType\" has an unknown value"},
+      {"none.txt", "just text", "is not a session file"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = File(c.name);
+    WriteBytes(file, c.bytes);
+    try {
+      registry_.LoadSession(file);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(file), std::string::npos) << message;
+      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    }
+  }
+  EXPECT_THROW(registry_.LoadSession(File("missing.uld")), std::runtime_error);
+}
+
+TEST_F(SessionTest, SectionDetectionAndFileRecognition) {
+  const std::string file = File("inside.uld");
+  WriteBytes(file, "[Other]\r\nNote=see [Load] here\r\n");
+  EXPECT_EQ(DetectSessionSection(file), "Load");
+  WriteBytes(file, "[EXPORT]\r\n");
+  EXPECT_EQ(DetectSessionSection(file), "Export");
+  WriteBytes(file, "nothing");
+  EXPECT_EQ(DetectSessionSection(file), "");
+
+  EXPECT_TRUE(registry_.IsSessionFile("/x/a.uld"));
+  EXPECT_FALSE(registry_.IsSessionFile("/x/a.ULD"));
+  EXPECT_FALSE(registry_.IsSessionFile("/x/a.txt"));
+  EXPECT_TRUE(IsSetType("TableSet"));
+  EXPECT_EQ(GetSetItemType("TableSet"), "Table");
+  EXPECT_EQ(GetSetItemsWord("TableSet"), "tables");
+  EXPECT_EQ(GetSetItemsWord("CsvSet"), "files");
+}
+
+TEST_F(SessionTest, KindOptionsAndShapes) {
+  auto options = TConvertTypeOptions::CreateByConvertType("TableSetToTableSet");
+  EXPECT_EQ(options->SourceType, "TableSet");
+  EXPECT_EQ(options->DestType, "TableSet");
+  EXPECT_TRUE(options->IsNToN());
+  EXPECT_TRUE(TConvertTypeOptions::CreateByConvertType("TableSetToTable")->IsNTo1());
+  EXPECT_TRUE(TConvertTypeOptions::CreateByConvertType("QueryToTable")->Is1To1());
+  try {
+    registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableToTableSet"));
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: "
+                 "ConvertType: TableToTableSet, SourceType: Table, DestType: TableSet, SourceStoreType: ");
+  }
+}
+
+TEST_F(SessionTest, TypeClassTables) {
+  EXPECT_EQ(registry_.GetSourceTypeClass("Table_Origin", "SourceOptions"), "TableSourceOptions");
+  EXPECT_EQ(TConvertSessionObjectFactory::GetQualifiedClassName("TableSourceOptions"),
+            "UTableSourceOptions.TTableSourceOptions");
+  EXPECT_EQ(registry_.GetDestTypeClass("Table", "DestOptions"), "TableDestOptions");
+  try {
+    registry_.GetSourceTypeClass("Table", "NoRole");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "TConvertSessionObjectFactory.GetSourceTypeClass TryGetValue False Error "
+                 "SourceType/ClassType: Table/NoRole");
+  }
+  try {
+    registry_.GetDestTypeClass("TableSet", "DestOptions");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "TConvertSessionObjectFactory.GetDestTypeClass Result Empty Error "
+                 "DestType/ClassType: TableSet/DestOptions");
+  }
+  EXPECT_EQ(registry_.GetSessionFileSetting("Nope").SectionName, "");
+}
+
+TEST_F(SessionTest, RecentListKeepsTenNewestFirst) {
+  auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableToTable"));
+  for (int i = 0; i < 12; ++i) session->SaveToFile(File("f" + std::to_string(i) + ".uld"));
+  session->SaveToFile(File("f3.uld"));
+  const auto items = session->MruList.Items();
+  ASSERT_EQ(items.size(), 10u);
+  EXPECT_EQ(items[0], File("f3.uld"));
+  EXPECT_EQ(items[1], File("f11.uld"));
+  EXPECT_EQ(std::count(items.begin(), items.end(), File("f3.uld")), 1);
+}
+
+TEST_F(SessionTest, TemplateCopyHoldsEveryKey) {
+  auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("QueryToTable"));
+  session->SaveTemplateCopy();
+  const std::string text = ReadBytes(GetAppDataFolder("Larkspan") + "recent.ulq");
+  EXPECT_EQ(text, "\r\n[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\nSourceStoreType=\r\n");
+}
+
+}  // namespace
+}  // namespace larkspan
