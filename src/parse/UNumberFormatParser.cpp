@@ -96,7 +96,8 @@ TNumberFormat TNumberFormatParser::DetectNumberFormat(std::string_view text) con
 std::string TNumberFormatParser::NethedlandRewrite(std::string_view text) const {
   std::string result;
   if (text.ends_with('-')) {
-    result = "-";
+    result.reserve(text.size());
+    result.push_back('-');
     result.append(text.substr(0, text.find('-')));
   } else {
     result.assign(text);
@@ -116,7 +117,7 @@ std::string TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberF
       result = (db || !commaLocale) ? NethedlandRewrite(text) : std::string(text);
       break;
     case TNumberFormat::nfBoolean:
-      result = IsTrueWord(AsciiLower(TrimBlanks(text))) ? "1" : "0";
+      result.push_back(IsTrueWord(AsciiLower(TrimBlanks(text))) ? '1' : '0');
       break;
     case TNumberFormat::nfHex:
       result = parsetext::FormatGeneralFloat(static_cast<double>(ReadHex(text)));
