@@ -26,9 +26,8 @@ data::TMetaRestrictions TableRestrictions(const std::string& schema, const std::
   return restrictions;
 }
 
-void AppendToList(TStringList& list, const std::string& name, const std::string& item) {
-  const std::string current = list.Value(name);
-  list.SetValue(name, current.empty() ? item : current + "," + item);
+std::string MetaValue(const data::TMetaTable& table, std::size_t row, const char* column) {
+  return std::string(data::TMetaData::Value(table, row, column));
 }
 
 }  // namespace
@@ -45,6 +44,16 @@ std::string ConnectionText(const std::string& user, const std::string& server, i
 }
 
 TDBDictionary::~TDBDictionary() = default;
+
+void TDBDictionary::AppendToList(TStringList& list, const std::string& name, const std::string& item) {
+  const std::string current = list.Value(name);
+  list.SetValue(name, current.empty() ? item : current + "," + item);
+}
+
+data::TMetaTable TDBDictionary::ColumnsOf(const std::string& schema, const std::string& table) {
+  data::TMetaData meta(RequireConnection());
+  return meta.Get("Columns", TableRestrictions(GetMetaDataName(schema), GetMetaDataName(table)));
+}
 
 void TDBDictionary::SetConnection(data::TConnection* connection) {
   connection_ = connection;
@@ -96,14 +105,10 @@ bool TDBDictionary::CanGetRecordCount(const std::string& sql) const {
 
 TStringList TDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
   TLog::GetGlobalLogger().Info("TDBDictionary.GetDBFieldTypes: " + schema + "." + table);
-  data::TMetaData meta(RequireConnection());
-  const data::TMetaTable columns =
-      meta.Get("Columns", TableRestrictions(GetMetaDataName(schema), GetMetaDataName(table)));
+  const data::TMetaTable columns = ColumnsOf(schema, table);
   TStringList types;
   for (std::size_t row = 0; row < columns.Rows.size(); ++row) {
-    const auto value = [&](const char* name) {
-      return std::string(data::TMetaData::Value(columns, row, name));
-    };
+    const auto value = [&](const char* name) { return MetaValue(columns, row, name); };
     const std::string type = AsciiLower(value("DATA_TYPE"));
     std::string text = type;
     if (type == "decimal" || type == "numeric") {
@@ -121,13 +126,9 @@ TTableInfo TDBDictionary::GetTableInfo(const std::string& schema, const std::str
   TTableInfo info;
   info.Schema = schema;
   info.TableName = table;
-  data::TMetaData meta(RequireConnection());
-  const data::TMetaTable columns =
-      meta.Get("Columns", TableRestrictions(GetMetaDataName(schema), GetMetaDataName(table)));
+  const data::TMetaTable columns = ColumnsOf(schema, table);
   for (std::size_t row = 0; row < columns.Rows.size(); ++row) {
-    const auto value = [&](const char* name) {
-      return std::string(data::TMetaData::Value(columns, row, name));
-    };
+    const auto value = [&](const char* name) { return MetaValue(columns, row, name); };
     const std::string type = AsciiLower(value("DATA_TYPE"));
     std::string text = type;
     if (type == "decimal" || type == "numeric") {

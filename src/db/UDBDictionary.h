@@ -7,6 +7,7 @@
 #include "db/UTableInfo.h"
 #include "platform/Object.h"
 #include "platform/StringList.h"
+#include "platform/data/Driver.h"
 
 namespace larkspan {
 
@@ -57,8 +58,13 @@ public:
 
 protected:
   data::TConnection& RequireConnection() const;
+  // Appends an item to the comma-separated value of a name (index columns).
+  static void AppendToList(TStringList& list, const std::string& name, const std::string& item);
 
 private:
+  // The "Columns" metadata of a table, in table order.
+  data::TMetaTable ColumnsOf(const std::string& schema, const std::string& table);
+
   data::TConnection* connection_ = nullptr;
   std::unique_ptr<TDBHelper> helper_;
 };

@@ -64,6 +64,14 @@ TStringList TUniDBDictionary::QueryColumn(const std::string& sql, const std::vec
   return values;
 }
 
+void TUniDBDictionary::OpenForTable(data::TQuery& query, const std::string& sql,
+                                    const std::string& schema, const std::string& table) {
+  query.SetSQL(sql);
+  query.ParamByName("schema").SetString(schema);
+  query.ParamByName("table").SetString(table);
+  query.Open();
+}
+
 int TUniDBDictionary::GetSqlServerVersion() {
   auto query = NewQuery();
   query->SetSQL("select @@version");

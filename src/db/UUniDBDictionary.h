@@ -22,6 +22,10 @@ public:
   TStringList GetDatabaseNames();
 
 protected:
+  // Opens a catalog statement whose :schema and :table parameters take the
+  // names (as data, never as SQL text).
+  void OpenForTable(data::TQuery& query, const std::string& sql, const std::string& schema,
+                    const std::string& table);
   // Runs a statement whose ":name" parameters take `args` in order and
   // collects one column of its rows.
   TStringList QueryColumn(const std::string& sql, const std::vector<std::string>& args,

@@ -95,6 +95,10 @@ TEST(MysqlDateFormat, FormatListOffersEachDialectTextOnce) {
   EXPECT_EQ(list.front(), "Auto Detect");
   EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), 82u);
   // The six fraction variants share one text, which names the last of them.
+  for (std::string_view format : {"yyyy-mm-dd hh24:mi:ss.f", "yyyy-mm-dd hh24:mi:ss.ff", "yyyy-mm-dd hh24:mi:ss.fff",
+                                  "yyyy-mm-dd hh24:mi:ss.ffffff", "yyyy-mm-dd hh24:mi:ss.fffffff",
+                                  "yyyy-mm-dd hh24:mi:ss.fffffffff"})
+    EXPECT_EQ(parser.ToDBFormat(format), "%Y-%m-%d %H:%i:%s.%f") << format;
   EXPECT_EQ(parser.DBFormat("%Y-%m-%d %H:%i:%s.%f"), "yyyy-mm-dd hh24:mi:ss.fffffffff");
   EXPECT_EQ(parser.DBFormat("%Y-%m-%dT%H:%i:%s.%f"), "yyyy-mm-ddThh24:mi:ss.ffffff");
   EXPECT_EQ(parser.DBFormat("%Y-%m-%dT%H:%i:%s.%fZ"), "yyyy-mm-ddThh24:mi:ss.ffffffZ");

@@ -1,7 +1,7 @@
 #include "db/mssql/UMsSqlDBDictionary.h"
 
-#include "platform/FlagText.h"
 #include "log/ULog.h"
+#include "platform/FlagText.h"
 #include "platform/Utf8.h"
 
 namespace larkspan {
@@ -15,18 +15,15 @@ std::string TypeText(data::TQuery& query, bool decimalByContains) {
   const bool isDecimal = decimalByContains ? (type.find("decimal") != std::string::npos ||
                                               type.find("numeric") != std::string::npos)
                                            : (type == "decimal" || type == "numeric");
-  if (isDecimal) return type + "(" + field("NUMERIC_PRECISION") + "," + field("NUMERIC_SCALE") + ")";
+  if (isDecimal)
+    return type + "(" + field("NUMERIC_PRECISION") + "," + field("NUMERIC_SCALE") + ")";
   if (type == "varchar" || type == "nvarchar" || type == "varbinary") {
     const std::string length = field("CHARACTER_MAXIMUM_LENGTH");
     return type + "(" + (length == "-1" ? std::string("MAX") : length) + ")";
   }
-  if (type == "char" || type == "nchar") return type + "(" + field("CHARACTER_MAXIMUM_LENGTH") + ")";
+  if (type == "char" || type == "nchar")
+    return type + "(" + field("CHARACTER_MAXIMUM_LENGTH") + ")";
   return type;
-}
-
-void AppendToList(TStringList& list, const std::string& name, const std::string& item) {
-  const std::string current = list.Value(name);
-  list.SetValue(name, current.empty() ? item : current + "," + item);
 }
 
 }  // namespace
@@ -37,16 +34,17 @@ TStringList TMsSqlDBDictionary::GetSchemaNames() {
       "SCHEMA_NAME");
 }
 
-TStringList TMsSqlDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
+TStringList TMsSqlDBDictionary::GetDBFieldTypes(const std::string& schema,
+                                                const std::string& table) {
   auto query = NewQuery();
-  query->SetSQL(
+  OpenForTable(
+      *query,
       "SELECT COLUMN_NAME, DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE, CHARACTER_MAXIMUM_LENGTH "
       "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=:schema and TABLE_NAME =:table "
-      "ORDER BY ORDINAL_POSITION");
-  query->ParamByName("schema").SetString(schema);
-  query->ParamByName("table").SetString(table);
+      "ORDER BY ORDINAL_POSITION",
+      schema, table);
   TStringList types;
-  for (query->Open(); !query->Eof(); query->Next()) {
+  for (; !query->Eof(); query->Next()) {
     types.SetValue(query->FieldByName("COLUMN_NAME").AsString(), TypeText(*query, false));
   }
   return types;
@@ -60,13 +58,12 @@ TTableInfo TMsSqlDBDictionary::GetTableInfo(const std::string& schema, const std
   info.Schema = schema;
   info.TableName = table;
   auto query = NewQuery();
-  query->SetSQL(
-      "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, NUMERIC_PRECISION, "
-      "NUMERIC_SCALE, CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS "
-      "WHERE TABLE_SCHEMA=:schema and TABLE_NAME =:table ORDER BY ORDINAL_POSITION");
-  query->ParamByName("schema").SetString(schema);
-  query->ParamByName("table").SetString(table);
-  for (query->Open(); !query->Eof(); query->Next()) {
+  OpenForTable(*query,
+               "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, NUMERIC_PRECISION, "
+               "NUMERIC_SCALE, CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS "
+               "WHERE TABLE_SCHEMA=:schema and TABLE_NAME =:table ORDER BY ORDINAL_POSITION",
+               schema, table);
+  for (; !query->Eof(); query->Next()) {
     const std::string column = query->FieldByName("COLUMN_NAME").AsString();
     info.Fields.Add(column);
     info.FieldTypes.SetValue(column, TypeText(*query, true));
@@ -74,16 +71,16 @@ TTableInfo TMsSqlDBDictionary::GetTableInfo(const std::string& schema, const std
     info.DefaultValues.SetValue(column, query->FieldByName("COLUMN_DEFAULT").AsText());
   }
 
-  query->SetSQL(
+  OpenForTable(
+      *query,
       "select i.is_unique,i.is_primary_key, i.name as IndexName, o.name as TableName,  "
       "co.[name] as ColumnName from sys.indexes i  join sys.objects o on i.object_id = o.object_id "
       "join sys.schemas s on s.schema_id = o.schema_id join sys.index_columns ic on "
       "ic.object_id = i.object_id  and ic.index_id = i.index_id join sys.columns co on "
       "co.object_id = i.object_id  and co.column_id = ic.column_id where ic.is_included_column = 0 "
-      "and s.name=:schema and o.name=:table order by i.index_id, ic.key_ordinal");
-  query->ParamByName("schema").SetString(schema);
-  query->ParamByName("table").SetString(table);
-  for (query->Open(); !query->Eof(); query->Next()) {
+      "and s.name=:schema and o.name=:table order by i.index_id, ic.key_ordinal",
+      schema, table);
+  for (; !query->Eof(); query->Next()) {
     const std::string column = query->FieldByName("ColumnName").AsString();
     if (FlagTextToBool(query->FieldByName("is_primary_key").AsText())) {
       info.PrimaryKeys.SetValue(column, "-1");
@@ -95,13 +92,12 @@ TTableInfo TMsSqlDBDictionary::GetTableInfo(const std::string& schema, const std
         index, FlagTextToBool(query->FieldByName("is_unique").AsText()) ? "UNIQUE" : "NON_UNIQUE");
   }
 
-  query->SetSQL(
-      "select c.name as column_name from sys.objects o inner join sys.columns c on "
-      "o.object_id = c.object_id join sys.schemas s on s.schema_id = o.schema_id "
-      "where c.is_identity = 1 and s.name=:schema and o.name=:table");
-  query->ParamByName("schema").SetString(schema);
-  query->ParamByName("table").SetString(table);
-  for (query->Open(); !query->Eof(); query->Next()) {
+  OpenForTable(*query,
+               "select c.name as column_name from sys.objects o inner join sys.columns c on "
+               "o.object_id = c.object_id join sys.schemas s on s.schema_id = o.schema_id "
+               "where c.is_identity = 1 and s.name=:schema and o.name=:table",
+               schema, table);
+  for (; !query->Eof(); query->Next()) {
     info.AutoIncrements.SetValue(query->FieldByName("column_name").AsString(), "-1");
   }
   return info;

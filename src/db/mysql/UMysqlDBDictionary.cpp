@@ -4,15 +4,6 @@
 #include "platform/Utf8.h"
 
 namespace larkspan {
-namespace {
-
-void AppendToList(TStringList& list, const std::string& name, const std::string& item) {
-  const std::string current = list.Value(name);
-  list.SetValue(name, current.empty() ? item : current + "," + item);
-}
-
-}  // namespace
-
 TStringList TMysqlDBDictionary::GetSchemaNames() {
   return QueryColumn("select SCHEMA_NAME from INFORMATION_SCHEMA.SCHEMATA", {}, "SCHEMA_NAME");
 }
@@ -21,16 +12,16 @@ TStringList TMysqlDBDictionary::GetTableNames(const std::string& schema) {
   return GetObjectNames(schema, "BASE TABLE");
 }
 
-TStringList TMysqlDBDictionary::GetDBFieldTypes(const std::string& schema, const std::string& table) {
+TStringList TMysqlDBDictionary::GetDBFieldTypes(const std::string& schema,
+                                                const std::string& table) {
   TLog::GetGlobalLogger().Info("TMysqlDBDictionary.GetDBFieldTypes: " + schema + "." + table);
   auto query = NewQuery();
-  query->SetSQL(
-      "SELECT COLUMN_NAME, COLUMN_TYPE FROM INFORMATION_SCHEMA.COLUMNS "
-      "WHERE TABLE_SCHEMA=:schema and TABLE_NAME =:table ORDER BY ORDINAL_POSITION");
-  query->ParamByName("schema").SetString(schema);
-  query->ParamByName("table").SetString(table);
+  OpenForTable(*query,
+               "SELECT COLUMN_NAME, COLUMN_TYPE FROM INFORMATION_SCHEMA.COLUMNS "
+               "WHERE TABLE_SCHEMA=:schema and TABLE_NAME =:table ORDER BY ORDINAL_POSITION",
+               schema, table);
   TStringList types;
-  for (query->Open(); !query->Eof(); query->Next()) {
+  for (; !query->Eof(); query->Next()) {
     types.SetValue(query->FieldByName("COLUMN_NAME").AsString(),
                    AsciiLower(query->FieldByName("COLUMN_TYPE").AsText()));
   }
@@ -43,13 +34,13 @@ TTableInfo TMysqlDBDictionary::GetTableInfo(const std::string& schema, const std
   info.Schema = schema;
   info.TableName = table;
   auto query = NewQuery();
-  query->SetSQL(
+  OpenForTable(
+      *query,
       "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
       "NUMERIC_PRECISION, NUMERIC_SCALE, EXTRA FROM INFORMATION_SCHEMA.COLUMNS "
-      "WHERE TABLE_SCHEMA=:schema and TABLE_NAME =:table ORDER BY ORDINAL_POSITION");
-  query->ParamByName("schema").SetString(schema);
-  query->ParamByName("table").SetString(table);
-  for (query->Open(); !query->Eof(); query->Next()) {
+      "WHERE TABLE_SCHEMA=:schema and TABLE_NAME =:table ORDER BY ORDINAL_POSITION",
+      schema, table);
+  for (; !query->Eof(); query->Next()) {
     const auto field = [&](const char* name) { return query->FieldByName(name).AsString(); };
     const std::string type = AsciiLower(field("DATA_TYPE"));
     std::string text = type;
@@ -66,12 +57,12 @@ TTableInfo TMysqlDBDictionary::GetTableInfo(const std::string& schema, const std
     info.DefaultValues.SetValue(column, field("COLUMN_DEFAULT"));
   }
 
-  query->SetSQL(
+  OpenForTable(
+      *query,
       "SELECT INDEX_NAME,COLUMN_NAME,NON_UNIQUE  FROM INFORMATION_SCHEMA.STATISTICS  "
-      "WHERE TABLE_SCHEMA = :schema and TABLE_NAME=:table ORDER BY INDEX_NAME, SEQ_IN_INDEX");
-  query->ParamByName("schema").SetString(schema);
-  query->ParamByName("table").SetString(table);
-  for (query->Open(); !query->Eof(); query->Next()) {
+      "WHERE TABLE_SCHEMA = :schema and TABLE_NAME=:table ORDER BY INDEX_NAME, SEQ_IN_INDEX",
+      schema, table);
+  for (; !query->Eof(); query->Next()) {
     const std::string index = query->FieldByName("INDEX_NAME").AsString();
     const std::string column = query->FieldByName("COLUMN_NAME").AsString();
     if (index == "PRIMARY") {
@@ -79,8 +70,8 @@ TTableInfo TMysqlDBDictionary::GetTableInfo(const std::string& schema, const std
       continue;
     }
     AppendToList(info.Indexes, index, column);
-    info.IndexTypes.SetValue(index,
-                             query->FieldByName("NON_UNIQUE").AsText() == "0" ? "UNIQUE" : "NON_UNIQUE");
+    info.IndexTypes.SetValue(
+        index, query->FieldByName("NON_UNIQUE").AsText() == "0" ? "UNIQUE" : "NON_UNIQUE");
   }
   return info;
 }
