@@ -13,6 +13,7 @@
 #include "platform/FlagText.h"
 #include "app/ULarkspan.h"
 #include "app/UUnitInit.h"
+#include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "log/ULog.h"
 #include "platform/CommandLine.h"
@@ -20,13 +21,6 @@
 
 namespace larkspan {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 TEST(AppName, RemovesTheFirstLowerCaseExeOnly) {
   const std::pair<const char*, const char*> cases[] = {
@@ -133,7 +127,7 @@ TEST_F(AppShellTest, WindowModeSinksSendErrorsToExceptionLogAndCollector) {
   delete &app;
 
   EXPECT_EQ(shown, (std::vector<std::string>{"There were errors", "unhandled"}));
-  const std::string log = ReadFile(folders_.Root() + "/data/Larkspan/exception.log");
+  const std::string log = test::ReadBytes(folders_.Root() + "/data/Larkspan/exception.log");
   const std::regex expected(
       R"(\[[-0-9 :]{23}\] \[error\]\tfirst failure)"
       "\r\n"

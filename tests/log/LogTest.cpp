@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "log/UFileLogAppender.h"
 #include "log/ULog.h"
@@ -12,13 +13,6 @@
 
 namespace larkspan {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 // Each logger gets a unique name so tests never share sinks.
 TLogger& FreshLogger() {
@@ -78,7 +72,7 @@ TEST(FileLogAppender, WritesOneTimestampedCrLfLinePerMessageAndAppends) {
   logger.Error("two\nlines");
   logger.RemoveAppender(&sink);
 
-  const std::string text = ReadFile(file);
+  const std::string text = test::ReadBytes(file);
   const std::regex expected(
       "existing\r\n"
       R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\] \[info\]\tfirst)"
@@ -109,7 +103,7 @@ TEST(AppendLogLine, ConcurrentWritersNeverInterleaveInsideALine) {
   std::thread b([&] { for (int i = 0; i < 200; ++i) AppendLogLine(file, payloadB); });
   a.join();
   b.join();
-  std::istringstream lines(ReadFile(file));
+  std::istringstream lines(test::ReadBytes(file));
   std::string line;
   int count = 0;
   while (std::getline(lines, line)) {

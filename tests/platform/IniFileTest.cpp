@@ -3,22 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "platform/IniFile.h"
 
 namespace larkspan {
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -33,7 +23,7 @@ struct ReadCase {
 };
 
 TEST_F(IniFileTest, ReadsLikeWindowsProfileFiles) {
-  WriteBytes(file_,
+  test::WriteBytes(file_,
              "; leading comment\r\n"
              "[Load]\r\n"
              "  SourceTable  =  dbo.Orders  \r\n"
@@ -80,7 +70,7 @@ TEST_F(IniFileTest, ReadsLikeWindowsProfileFiles) {
 }
 
 TEST_F(IniFileTest, IntegersAndBooleans) {
-  WriteBytes(file_, "[S]\nA=42\nB=-7\nC=0x1F\nD=12abc\nE=\nF=1\nG=0\nH=yes\n");
+  test::WriteBytes(file_, "[S]\nA=42\nB=-7\nC=0x1F\nD=12abc\nE=\nF=1\nG=0\nH=yes\n");
   TMyIniFile ini(file_);
   EXPECT_EQ(ini.ReadInteger("S", "A", 5), 42);
   EXPECT_EQ(ini.ReadInteger("S", "B", 5), -7);
@@ -94,7 +84,7 @@ TEST_F(IniFileTest, IntegersAndBooleans) {
 }
 
 TEST_F(IniFileTest, WritesInPlaceKeepingOtherLinesAndTheirOrder) {
-  WriteBytes(file_,
+  test::WriteBytes(file_,
              "; keep this comment\n"
              "[Load]\n"
              "A = 1\n"
@@ -107,7 +97,7 @@ TEST_F(IniFileTest, WritesInPlaceKeepingOtherLinesAndTheirOrder) {
   ini.WriteString("Load", "C", "3");        // appended after the section's last line
   ini.WriteInteger("SourceDB", "Port", 1433);
   ini.WriteBool("TargetDB", "UseSSH", true);  // new section at the end
-  EXPECT_EQ(ReadBytes(file_),
+  EXPECT_EQ(test::ReadBytes(file_),
             "; keep this comment\r\n"
             "[Load]\r\n"
             "a=one\r\n"
@@ -132,7 +122,7 @@ TEST_F(IniFileTest, CreatesAMissingFile) {
   TMyIniFile ini(file_);
   EXPECT_EQ(ini.ReadString("Load", "X", "d"), "d");
   ini.WriteString("Load", "X", "v");
-  EXPECT_EQ(ReadBytes(file_), "[Load]\r\nX=v\r\n");
+  EXPECT_EQ(test::ReadBytes(file_), "[Load]\r\nX=v\r\n");
 }
 
 TEST_F(IniFileTest, RefusesALineBreakInsteadOfCorruptingTheFile) {
@@ -180,7 +170,7 @@ TEST_F(IniFileTest, ReadsUtf16LeAndUtf8BomAndWindows1252Files) {
       {"windows-1252", "[Load]\r\nName=Gr\xFC\xDF" "e \x80 \x8E\r\n"},
   };
   for (const auto& c : cases) {
-    WriteBytes(file_, c.bytes);
+    test::WriteBytes(file_, c.bytes);
     TMyIniFile ini(file_);
     EXPECT_EQ(ini.ReadString("Load", "Name", ""), "Grüße € Ž") << c.name;
   }
@@ -192,10 +182,10 @@ TEST_F(IniFileTest, RewritesAUtf16FileAsUtf8KeepingItsContent) {
     utf16.push_back(static_cast<char>(unit & 0xFF));
     utf16.push_back(static_cast<char>(unit >> 8));
   }
-  WriteBytes(file_, utf16);
+  test::WriteBytes(file_, utf16);
   TMyIniFile ini(file_);
   ini.WriteString("Load", "Other", "ä");
-  EXPECT_EQ(ReadBytes(file_), "[Load]\r\nName=Größe\r\nOther=ä\r\n");
+  EXPECT_EQ(test::ReadBytes(file_), "[Load]\r\nName=Größe\r\nOther=ä\r\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/UAppUtils.h"
+#include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UVestmarSessionObjectFactory.h"
@@ -13,17 +14,6 @@
 
 namespace larkspan {
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Utf16Le(const std::u16string& text) {
   std::string bytes = "\xFF\xFE";
@@ -106,26 +96,26 @@ TEST_F(SessionTest, EveryValueRoundTripsKeyForKey) {
 TEST_F(SessionTest, SavingOverAFileKeepsTheOldOneInBakAndForeignKeys) {
   const std::string file = File("t.uld");
   const std::string old = "[Load]\r\nConvertType=TableToTable\r\nUnknownKey=kept\r\n";
-  WriteBytes(file, old);
+  test::WriteBytes(file, old);
   auto session = registry_.LoadSession(file);
   EXPECT_FALSE(IsModified(*session)) << "keys no model reads do not count as changes";
   session->SaveToFile(file);
-  EXPECT_EQ(ReadBytes(file + ".bak"), old);
+  EXPECT_EQ(test::ReadBytes(file + ".bak"), old);
   EXPECT_EQ(TMyIniFile(file).ReadString("Load", "UnknownKey", ""), "kept");
   session->SaveToFile(file);
-  EXPECT_EQ(ReadBytes(file + ".bak"), ReadBytes(file)) << "the older copy is replaced";
+  EXPECT_EQ(test::ReadBytes(file + ".bak"), test::ReadBytes(file)) << "the older copy is replaced";
 }
 
 TEST_F(SessionTest, WindowsFilesInUtf16AndWindows1252Load) {
   const std::string utf16 = File("w16.ula");
-  WriteBytes(utf16, Utf16Le(u"[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+  test::WriteBytes(utf16, Utf16Le(u"[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
                             u"DestType=TableSet\r\nSourceStoreType=Größe\r\n"));
   auto a = registry_.LoadSession(utf16);
   EXPECT_EQ(a->ConvertTypeOptions().ConvertType, "TableSetToTableSet");
   EXPECT_EQ(a->ConvertTypeOptions().SourceStoreType, "Größe");
 
   const std::string ansi = File("w1252.ulq");
-  WriteBytes(ansi, "[Load]\r\nConvertType=QueryToTable\r\nSourceStoreType=Gr\xF6\xDF" "e \x80\r\n");
+  test::WriteBytes(ansi, "[Load]\r\nConvertType=QueryToTable\r\nSourceStoreType=Gr\xF6\xDF" "e \x80\r\n");
   auto b = registry_.LoadSession(ansi);
   EXPECT_EQ(b->ConvertTypeOptions().SourceType, "Query");
   EXPECT_EQ(b->ConvertTypeOptions().SourceStoreType, "Größe €");
@@ -133,13 +123,13 @@ TEST_F(SessionTest, WindowsFilesInUtf16AndWindows1252Load) {
 
 TEST_F(SessionTest, KindComesFromTheExtensionWhenTheFileDoesNotSayIt) {
   const std::string file = File("q.ulq");
-  WriteBytes(file, "[Load]\r\nSql=select 1\r\n");
+  test::WriteBytes(file, "[Load]\r\nSql=select 1\r\n");
   auto session = registry_.LoadSession(file);
   EXPECT_EQ(session->ConvertTypeOptions().ConvertType, "QueryToTable");
   EXPECT_EQ(session->ConvertTypeOptions().SourceType, "Query");
 
   const std::string noConvertType = File("n.uld");
-  WriteBytes(noConvertType, "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
+  test::WriteBytes(noConvertType, "[Load]\r\nSourceType=Table\r\nDestType=Table\r\n");
   EXPECT_EQ(registry_.LoadSession(noConvertType)->ConvertTypeOptions().ConvertType, "TableToTable");
 }
 
@@ -158,7 +148,7 @@ TEST_F(SessionTest, InvalidFilesFailNamingTheFileAndTheKeyOrLine) {
   };
   for (const auto& c : cases) {
     const std::string file = File(c.name);
-    WriteBytes(file, c.bytes);
+    test::WriteBytes(file, c.bytes);
     try {
       registry_.LoadSession(file);
       ADD_FAILURE() << c.name << " loaded";
@@ -173,11 +163,11 @@ TEST_F(SessionTest, InvalidFilesFailNamingTheFileAndTheKeyOrLine) {
 
 TEST_F(SessionTest, SectionDetectionAndFileRecognition) {
   const std::string file = File("inside.uld");
-  WriteBytes(file, "[Other]\r\nNote=see [Load] here\r\n");
+  test::WriteBytes(file, "[Other]\r\nNote=see [Load] here\r\n");
   EXPECT_EQ(DetectSessionSection(file), "Load");
-  WriteBytes(file, "[EXPORT]\r\n");
+  test::WriteBytes(file, "[EXPORT]\r\n");
   EXPECT_EQ(DetectSessionSection(file), "Export");
-  WriteBytes(file, "nothing");
+  test::WriteBytes(file, "nothing");
   EXPECT_EQ(DetectSessionSection(file), "");
 
   EXPECT_TRUE(registry_.IsSessionFile("/x/a.uld"));
@@ -244,7 +234,7 @@ TEST_F(SessionTest, RecentListKeepsTenNewestFirst) {
 TEST_F(SessionTest, TemplateCopyHoldsEveryKey) {
   auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("QueryToTable"));
   session->SaveTemplateCopy();
-  const std::string text = ReadBytes(GetAppDataFolder("Larkspan") + "recent.ulq");
+  const std::string text = test::ReadBytes(GetAppDataFolder("Larkspan") + "recent.ulq");
   EXPECT_EQ(text, "\r\n[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\nSourceStoreType=\r\n");
 }
 
