@@ -4,6 +4,8 @@
 #include "app/UExceptionStat.h"
 #include "db/mssql/UMsSqlDBClassInit.h"
 #include "db/mysql/UMysqlDBClassInit.h"
+#include "parse/mssql/UMsSqlConvertClassInit.h"
+#include "parse/mysql/UMysqlConvertClassInit.h"
 
 namespace larkspan {
 
@@ -12,6 +14,8 @@ void InitializeUnits() {
   TAppSettings::Load();
   RegisterMsSqlDBClasses();
   RegisterMysqlDBClasses();
+  RegisterMsSqlConvertClasses();
+  RegisterMysqlConvertClasses();
 }
 
 void FinalizeUnits() { TDebugHelper::Finalize(); }

@@ -12,11 +12,18 @@
 namespace larkspan {
 namespace {
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) {
-    text.replace(pos, from.size(), to);
+// Builds a new text rather than replacing in place, which keeps g++ 12's
+// -Wrestrict quiet in optimised builds.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t pos; (pos = text.find(from, start)) != std::string_view::npos;
+       start = pos + from.size()) {
+    out.append(text.substr(start, pos - start)).append(to);
   }
-  return text;
+  out.append(text.substr(start));
+  return out;
 }
 
 }  // namespace
