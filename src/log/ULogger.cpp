@@ -4,14 +4,21 @@
 
 namespace larkspan {
 
-void TLogger::AddAppender(TLogAppender* appender) { appenders_.push_back(appender); }
+void TLogger::AddAppender(TLogAppender* appender) {
+  std::lock_guard lock(mutex_);
+  appenders_.push_back(appender);
+}
 
 void TLogger::RemoveAppender(TLogAppender* appender) {
+  std::lock_guard lock(mutex_);
   std::erase(appenders_, appender);
 }
 
 void TLogger::Log(TLogLevel level, const std::string& msg) {
-  if (!IsEnabled(level)) return;
+  std::lock_guard lock(mutex_);
+  const bool wanted = std::any_of(appenders_.begin(), appenders_.end(),
+                                  [level](const TLogAppender* a) { return level >= a->Level; });
+  if (!wanted) return;
   std::string text;
   text.reserve(msg.size() + 8);
   text.append(LogLevelTag(level)).append(msg);
@@ -21,6 +28,7 @@ void TLogger::Log(TLogLevel level, const std::string& msg) {
 }
 
 bool TLogger::IsEnabled(TLogLevel level) const {
+  std::lock_guard lock(mutex_);
   return std::any_of(appenders_.begin(), appenders_.end(),
                      [level](const TLogAppender* a) { return level >= a->Level; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 namespace larkspan {
 
 // Fans each message out to its sinks in the order they were attached.
+// The SSH tunnel's thread logs too, so attaching, detaching and logging are
+// serialised per logger.
 class TLogger {
 public:
   // No duplicate check: a sink added twice receives every message twice.
@@ -26,6 +29,7 @@ public:
   bool IsEnabled(TLogLevel level) const;
 
 private:
+  mutable std::mutex mutex_;
   std::vector<TLogAppender*> appenders_;
 };
 

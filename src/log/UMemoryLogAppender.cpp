@@ -26,11 +26,17 @@ void TMemoryLogAppender::Append(const std::string& text) {
   std::string entry = FormatLogTime();
   entry.reserve(entry.size() + 1 + text.size());
   entry.append("\t").append(text);
+  std::lock_guard lock(mutex_);
   Lines.push_back(std::move(entry));
   TrimToMaxLength();
 }
 
 std::string TMemoryLogAppender::GetText() const {
+  std::lock_guard lock(mutex_);
+  return TextLocked();
+}
+
+std::string TMemoryLogAppender::TextLocked() const {
   std::size_t size = 0;
   for (const auto& line : Lines) size += line.size() + 2;
   std::string text;
@@ -39,7 +45,10 @@ std::string TMemoryLogAppender::GetText() const {
   return text;
 }
 
-void TMemoryLogAppender::Clear() { Lines.clear(); }
+void TMemoryLogAppender::Clear() {
+  std::lock_guard lock(mutex_);
+  Lines.clear();
+}
 
 void TMemoryLogAppender::TrimToMaxLength() {
   if (MaxLength == 0) return;
@@ -48,7 +57,7 @@ void TMemoryLogAppender::TrimToMaxLength() {
     return;
   }
   AppendCount = 0;
-  const std::string text = GetText();
+  const std::string text = TextLocked();
   if (Utf8Length(text) <= MaxLength) return;
   const std::size_t keep = MaxLength > kTrimMark.size() ? MaxLength - kTrimMark.size() : 0;
   std::string trimmed(kTrimMark);

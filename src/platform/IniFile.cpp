@@ -3,7 +3,10 @@
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
+#include <cstdio>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileUtil.h"
 #include "platform/TextEncoding.h"
@@ -57,6 +60,23 @@ std::vector<std::string> SplitFileLines(const std::string& text) {
   return lines;
 }
 
+// A lock file per INI file, kept out of the user's folders.
+std::string LockFileName(const std::string& fileName) {
+  const std::string folder = "/tmp/larkspan-ini-locks-" + std::to_string(::getuid());
+  ::mkdir(folder.c_str(), 0700);
+  char name[32];
+  std::snprintf(name, sizeof name, "/%016zx.lock", std::hash<std::string>{}(ExpandFileName(fileName)));
+  return folder + name;
+}
+
+// The text to write so that the reader gives back exactly `value`.
+std::string ProtectValue(const std::string& value) {
+  if (value.empty()) return value;
+  const bool blanks = TrimBlanks(value).size() != value.size();
+  const bool quoted = StripQuotes(value).size() != value.size();
+  return blanks || quoted ? "\"" + value + "\"" : value;
+}
+
 void CheckSingleLine(const std::string& text, const char* what) {
   if (text.find_first_of("\r\n") != npos) {
     throw std::invalid_argument(std::string("An INI ") + what +
@@ -72,7 +92,7 @@ void TMyIniFile::Load() const {
   struct stat st {};
   const bool exists = ::stat(fileName_.c_str(), &st) == 0;
   const long long size = exists ? static_cast<long long>(st.st_size) : -1;
-  if (loaded_ && size == size_ && st.st_mtim.tv_sec == stamp_.tv_sec &&
+  if (loaded_ && size == size_ && st.st_ino == inode_ && st.st_mtim.tv_sec == stamp_.tv_sec &&
       st.st_mtim.tv_nsec == stamp_.tv_nsec) {
     return;
   }
@@ -86,7 +106,16 @@ void TMyIniFile::Load() const {
   }
   loaded_ = true;
   size_ = size;
+  inode_ = exists ? static_cast<unsigned long long>(st.st_ino) : 0;
   stamp_ = exists ? st.st_mtim : std::timespec{};
+}
+
+template <typename Change>
+void TMyIniFile::Modify(Change&& change) {
+  TFileLock lock(LockFileName(fileName_));
+  loaded_ = false;  // what another writer saved counts, not our cached copy
+  Load();
+  if (change()) Save();
 }
 
 void TMyIniFile::Save() {
@@ -169,22 +198,27 @@ void TMyIniFile::WriteString(const std::string& section, const std::string& key,
   CheckSingleLine(section, "section name");
   CheckSingleLine(key, "key name");
   CheckSingleLine(value, "value");
-  Load();
-  const std::string line = std::string(TrimBlanks(key)) + "=" + value;
-  Range range;
-  if (!FindSection(section, range)) {
-    if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + section + "]");
-    lines_.push_back(line);
-  } else if (const std::size_t index = FindKey(range, key); index != npos) {
-    lines_[index] = line;
-  } else {
-    // After the section's last non-blank line, so a blank separator stays last.
-    std::size_t insertAt = range.end;
-    while (insertAt > range.header + 1 && TrimBlanks(lines_[insertAt - 1]).empty()) --insertAt;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
+  if (Utf8Length(value) > MaxValueLength) {
+    throw std::invalid_argument("An INI value cannot be longer than " + std::to_string(MaxValueLength) +
+                                " characters (key \"" + key + "\")");
   }
-  Save();
+  const std::string line = std::string(TrimBlanks(key)) + "=" + ProtectValue(value);
+  Modify([&] {
+    Range range;
+    if (!FindSection(section, range)) {
+      if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
+      lines_.push_back("[" + section + "]");
+      lines_.push_back(line);
+    } else if (const std::size_t index = FindKey(range, key); index != npos) {
+      lines_[index] = line;
+    } else {
+      // After the section's last non-blank line, so a blank separator stays last.
+      std::size_t insertAt = range.end;
+      while (insertAt > range.header + 1 && TrimBlanks(lines_[insertAt - 1]).empty()) --insertAt;
+      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), line);
+    }
+    return true;
+  });
 }
 
 void TMyIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -243,22 +277,24 @@ std::vector<std::pair<std::string, std::string>> TMyIniFile::ReadSectionValues(
 }
 
 void TMyIniFile::EraseSection(const std::string& section) {
-  Load();
-  Range range;
-  if (!FindSection(section, range)) return;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range.header),
-               lines_.begin() + static_cast<std::ptrdiff_t>(range.end));
-  Save();
+  Modify([&] {
+    Range range;
+    if (!FindSection(section, range)) return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range.header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(range.end));
+    return true;
+  });
 }
 
 void TMyIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  Load();
-  Range range;
-  if (!FindSection(section, range)) return;
-  const std::size_t index = FindKey(range, key);
-  if (index == npos) return;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
-  Save();
+  Modify([&] {
+    Range range;
+    if (!FindSection(section, range)) return false;
+    const std::size_t index = FindKey(range, key);
+    if (index == npos) return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+  });
 }
 
 }  // namespace larkspan

@@ -20,7 +20,14 @@ namespace larkspan {
 // - values are read up to MaxValueLength characters (longer ones are cut).
 // Files are read as UTF-8 (with or without BOM), UTF-16LE with BOM, or
 // otherwise Windows-1252; they are written as UTF-8 with CR LF line ends.
-// The file is read again whenever it changed on disk since the last read.
+// The file is read again whenever it changed on disk since the last read;
+// every write re-reads it under an exclusive lock (shared by all processes
+// of the user) and replaces it atomically, so two writers never lose each
+// other's keys.
+//
+// A value that the reader would change (blanks at either end, or enclosed
+// in a pair of quotes) is written between double quotes, which the reader
+// strips again, so that every written value reads back exactly.
 class TMyIniFile {
 public:
   static constexpr std::size_t MaxValueLength = 307200;
@@ -37,7 +44,8 @@ public:
   bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
 
   // Throws std::invalid_argument for a value holding a line break, which the
-  // one-line format cannot keep.
+  // one-line format cannot keep, or longer than MaxValueLength characters,
+  // which the reader would cut.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, long long value);
   void WriteBool(const std::string& section, const std::string& key, bool value);  // 1 / 0
@@ -59,6 +67,10 @@ private:
 
   void Load() const;
   void Save();
+  // Runs `change` on the file as it is on disk now, under the write lock,
+  // and saves when it returns true.
+  template <typename Change>
+  void Modify(Change&& change);
   bool FindSection(const std::string& section, Range& range) const;
   // Index of the key's line within the range, or npos.
   std::size_t FindKey(const Range& range, const std::string& key) const;
@@ -69,6 +81,7 @@ private:
   mutable bool utf8Bom_ = false;
   mutable std::timespec stamp_{};
   mutable long long size_ = -1;
+  mutable unsigned long long inode_ = 0;
 };
 
 }  // namespace larkspan

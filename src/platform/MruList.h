@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ public:
   std::vector<std::string> Items() const;
 
 private:
-  void Store(const std::vector<std::string>& items);
+  // Reads, changes and writes the list in one locked step, so two processes
+  // adding at once lose nothing.
+  void Change(const std::function<void(std::vector<std::string>&)>& change);
   std::string key_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -31,8 +32,11 @@ std::string Escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == '%' || c == 0x7F) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // A leading '#' or '[' would read as a comment or a key line.
+    const bool leadingMarker = i == 0 && (c == '#' || c == '[');
+    if (c < 0x20 || c == '%' || c == 0x7F || leadingMarker) {
       out.push_back('%');
       out.push_back(kHex[c >> 4]);
       out.push_back(kHex[c & 15]);
@@ -257,6 +261,23 @@ std::string TRegistry::ReadString(const std::string& name) const {
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
   RequireOpen();
   SetValue(current_, name, false, value);
+}
+
+void TRegistry::UpdateStrings(
+    const std::function<void(std::vector<std::pair<std::string, std::string>>&)>& change) {
+  RequireOpen();
+  ModifyStore([&](Store& store) {
+    EnsureKey(store, current_);
+    Key& key = store[AsciiLower(current_)];
+    std::vector<std::pair<std::string, std::string>> strings;
+    for (const auto& value : key.values) {
+      if (!value.isDword) strings.emplace_back(value.name, value.data);
+    }
+    change(strings);
+    std::erase_if(key.values, [](const Value& v) { return !v.isDword; });
+    for (auto& [name, data] : strings) key.values.push_back(Value{name, false, std::move(data)});
+    return true;
+  });
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +44,12 @@ public:
   void WriteInteger(const std::string& name, std::int32_t value);
   bool ReadBool(const std::string& name) const { return ReadInteger(name) != 0; }
   void WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+  // Replaces the current key's string values by what `change` makes of
+  // them, in one locked read-modify-write (a list kept in several values
+  // changes as a whole).
+  void UpdateStrings(
+      const std::function<void(std::vector<std::pair<std::string, std::string>>&)>& change);
 
   // Names of the direct subkeys of the current key, in name order.
   std::vector<std::string> GetKeyNames() const;

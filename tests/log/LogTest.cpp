@@ -114,6 +114,20 @@ TEST(AppendLogLine, ConcurrentWritersNeverInterleaveInsideALine) {
   EXPECT_EQ(count, 400);
 }
 
+TEST(Logger, LogsFromSeveralThreadsWithoutLosingAMessage) {
+  TLogger& logger = FreshLogger();
+  TMemoryLogAppender sink;
+  logger.AddAppender(&sink);
+  const auto writer = [&] { for (int i = 0; i < 3000; ++i) logger.Info("message"); };
+  std::thread a(writer), b(writer);
+  // Reading while they write must be safe too.
+  for (int i = 0; i < 100; ++i) sink.GetText();
+  a.join();
+  b.join();
+  logger.RemoveAppender(&sink);
+  EXPECT_EQ(sink.Lines.size(), 6000u);
+}
+
 TEST(MemoryLogAppender, TextJoinsEntriesWithCrLfAndATrailingCrLf) {
   TMemoryLogAppender sink;
   sink.Lines = {"a", "b"};

@@ -142,14 +142,38 @@ TEST_F(IniFileTest, SeesChangesMadeThroughAnotherObject) {
 
 TEST_F(IniFileTest, LongValuesUpTo307200CharactersCutBeyond) {
   // Multi-byte characters, so a byte cut would show.
-  std::string exact, over;
+  std::string exact;
   for (std::size_t i = 0; i < TMyIniFile::MaxValueLength; ++i) exact += "é";
-  over = exact + "éééé";
+  const std::string over = exact + "éééé";
   TMyIniFile ini(file_);
   ini.WriteString("Load", "Exact", exact);
-  ini.WriteString("Load", "Over", over);
   EXPECT_EQ(ini.ReadString("Load", "Exact", ""), exact);
-  EXPECT_EQ(ini.ReadString("Load", "Over", ""), exact);
+  // Writing more than the reader keeps would lose the tail: refused.
+  EXPECT_THROW(ini.WriteString("Load", "Over", over), std::invalid_argument);
+  // A file written elsewhere with a longer value reads cut, as Windows does.
+  test::WriteBytes(file_, "[Load]\r\nOver=" + over + "\r\n");
+  EXPECT_EQ(TMyIniFile(file_).ReadString("Load", "Over", ""), exact);
+}
+
+TEST_F(IniFileTest, EveryWrittenValueReadsBackExactly) {
+  const char* values[] = {"'abc'", " secret ", "\"x\" = 'y' or \"z\"", "\"", "  ", "a \"b\" c", ""};
+  TMyIniFile ini(file_);
+  for (const char* value : values) {
+    ini.WriteString("S", "K", value);
+    EXPECT_EQ(TMyIniFile(file_).ReadString("S", "K", "<none>"), value) << "[" << value << "]";
+  }
+}
+
+TEST_F(IniFileTest, ASecondWriterSKeysAreNotLost) {
+  TMyIniFile a(file_), b(file_);
+  a.WriteString("S", "k1", "aaaa");
+  EXPECT_EQ(a.ReadString("S", "k1", ""), "aaaa");
+  for (int i = 0; i < 50; ++i) {
+    // Same size, same second: only the content tells the change.
+    b.WriteString("S", "k1", i % 2 ? "aaaa" : "bbbb");
+    a.WriteString("S", "k2", std::to_string(i));
+    EXPECT_EQ(TMyIniFile(file_).ReadString("S", "k1", ""), i % 2 ? "aaaa" : "bbbb") << i;
+  }
 }
 
 TEST_F(IniFileTest, ReadsUtf16LeAndUtf8BomAndWindows1252Files) {

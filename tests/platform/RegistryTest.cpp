@@ -36,6 +36,20 @@ TEST_F(RegistryTest, StringsAndIntegersRoundTripAcrossObjects) {
   EXPECT_EQ(registry.GetValueNames(), (std::vector<std::string>{"Server", "Port", "UseSSH", "Odd"}));
 }
 
+TEST_F(RegistryTest, NamesThatLookLikeFileSyntaxRoundTrip) {
+  {
+    TRegistry registry;
+    registry.OpenKey("Software\\[odd]\\#key", true);
+    registry.WriteString("#comment-like", "1");
+    registry.WriteString("[section-like", "value]");
+  }
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKey("Software\\[odd]\\#key", false));
+  EXPECT_EQ(registry.ReadString("#comment-like"), "1");
+  EXPECT_EQ(registry.ReadString("[section-like"), "value]");
+  EXPECT_EQ(registry.GetValueNames().size(), 2u);
+}
+
 TEST_F(RegistryTest, MissingValuesAndWrongTypes) {
   TRegistry registry;
   registry.OpenKey("Software\\Tavorin\\Larkspan", true);

@@ -66,13 +66,14 @@ void TConvertSession::AddModel(std::unique_ptr<TDataConvertModel> model) {
 }
 
 void TConvertSession::SaveToFile(const std::string& fileName) {
-  FileName = fileName;
   if (std::filesystem::exists(fileName)) {
     std::filesystem::copy_file(fileName, fileName + ".bak",
                                std::filesystem::copy_options::overwrite_existing);
   }
-  MruList.Add(fileName);
   SaveSessionOptions(fileName);
+  // Only a file that was written becomes the session's file and a recent one.
+  FileName = fileName;
+  MruList.Add(fileName);
 }
 
 void TConvertSession::SaveSessionOptions(const std::string& fileName) {
@@ -81,8 +82,6 @@ void TConvertSession::SaveSessionOptions(const std::string& fileName) {
 
 void TConvertSession::LoadFromFile(const std::string& fileName) {
   CheckSessionFile(ExpandFileName(fileName), Section());
-  FileName = fileName;
-  MruList.Add(fileName);
   for (const auto& model : models_) {
     model->LoadSessionOptions(fileName, Section());
     model->Refresh();
@@ -98,6 +97,8 @@ void TConvertSession::LoadFromFile(const std::string& fileName) {
   }
   // A file without the side types still names its kind.
   kind = *kind.Clone();
+  FileName = fileName;
+  MruList.Add(fileName);
 }
 
 bool TConvertSession::SameAs(const TTaskSession& other) const {
