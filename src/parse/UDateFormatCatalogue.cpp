@@ -12,7 +12,10 @@ constexpr std::string_view kYear4 = R"((\d{4}))";
 constexpr std::string_view kYear2 = R"((\d{2}))";
 constexpr std::string_view kMonthD = R"((1[0-2]|0?[0-9]))";
 constexpr std::string_view kMonthD2 = R"((1[0-2]|0[0-9]))";
-constexpr std::string_view kMonthW = R"(([^\d\s\-\\]*))";
+// A month word: a run without digits, blanks, hyphens and backslashes, or a
+// month number with a non-ASCII word after it, as East Asian locales write
+// their short month names ("11月", "3월").
+constexpr std::string_view kMonthW = R"((\d{1,2}[^\x00-\x7F\s]+|[^\d\s\-\\]*))";
 constexpr std::string_view kDay = R"(([1|2][0-9]|3[0-1]|0?[0-9]))";
 constexpr std::string_view kDay2 = R"(([1|2][0-9]|3[0-1]|0[0-9]))";
 constexpr std::string_view kHour = R"((2[0-4]|1[0-9]|0?[0-9]))";
@@ -183,6 +186,7 @@ std::vector<TDateGroupRole> GroupRoles(const std::string& expression, std::size_
     const std::string_view text = match.Group(0);
     TDateGroupRole role = RoleOfPart(TDateFormatCatalogue::PartName(text));
     if (text == "(19|20)") role = TDateGroupRole::Century;
+    if (text == kAmPm) role = TDateGroupRole::AmPm;
     // Whatever follows the seconds' decimal point is the fraction, whatever
     // its group text ("(\d)", or the two digits that read like a year).
     const bool afterSecondsPoint =

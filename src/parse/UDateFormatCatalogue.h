@@ -30,7 +30,7 @@ const std::vector<TDateRegPart>& DateRegParts();
 
 // What one capture group of a catalogue expression contributes to a date.
 enum class TDateGroupRole {
-  Ignore,    // zone groups, "GMT", AM/PM words, Excel numbers
+  Ignore,    // zone groups, "GMT", Excel numbers
   Century,   // the 19 or 20 in front of "yyyymmdd"'s two-digit year
   Year4,
   Year2,     // read as 20yy
@@ -41,6 +41,7 @@ enum class TDateGroupRole {
   Minute,
   Second,
   Fraction,
+  AmPm,      // the AM/PM word of a 12-hour clock
 };
 
 // One catalogue entry: its name, its expression, the expression compiled

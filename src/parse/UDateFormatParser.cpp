@@ -20,6 +20,14 @@ const TRegExpr& ZoneAtEnd() {
   return regex;
 }
 
+// The offset an ISODate text may end in. It must carry its sign and both
+// its hour and minute digits: anything looser reads the end of a time
+// without a zone ("03:04:05") or of a date ("06-01") as an offset.
+const TRegExpr& IsoOffsetAtEnd() {
+  static const TRegExpr regex(R"([+-]\d{2}:?\d{2}$)");
+  return regex;
+}
+
 bool IsExcelFormat(std::string_view format) {
   return format == kExcelDateTime || format == kExcelDate || format == kExcelTime;
 }
@@ -38,12 +46,23 @@ int FractionToMilliseconds(std::string_view digits) {
   return ms;
 }
 
-// The value as detection sees it.
-void NormalizeForDetection(std::string& text) {
+// Blanks around the value and one level of enclosing double, then single
+// quotes go, as detection takes them off.
+void TrimAndUnquote(std::string& text) {
   parsetext::TrimInPlace(text);
-  parsetext::ToUpperAscii(text);
   parsetext::DequoteInPlace(text, '"');
   parsetext::DequoteInPlace(text, '\'');
+}
+
+// The value as detection sees it.
+void NormalizeForDetection(std::string& text) {
+  TrimAndUnquote(text);
+  parsetext::ToUpperAscii(text);
+}
+
+// An AM/PM word in English or in the locale; an empty designator never counts.
+bool IsDesignator(std::string_view word, std::string_view english, std::string_view locale) {
+  return !word.empty() && (SameTextAscii(word, english) || (!locale.empty() && SameTextAscii(word, locale)));
 }
 
 }  // namespace
@@ -162,10 +181,11 @@ std::string TDateFormatParser::DetectFileFormatFromSample(const TSampleRows& row
 }
 
 const std::string& TDateFormatParser::NormalizeValue(std::string_view value, std::string_view formatName) {
-  if (value.empty()) {
-    value_.clear();
-    return value_;
-  }
+  // The clean-up cuts and moves parts by position, so it starts from the
+  // text that detection matched, not from blanks or quotes around it.
+  value_.assign(value);
+  TrimAndUnquote(value_);
+  if (value_.empty()) return value_;
   formatName_.assign(formatName);
   if (SameTextAscii(formatName, kDetectPerRecord)) {
     format_.assign(detector_.Detect(value));
@@ -173,7 +193,6 @@ const std::string& TDateFormatParser::NormalizeValue(std::string_view value, std
     const std::string_view format = DBFormat(formatName);
     format_.assign(format.empty() ? formatName : format);
   }
-  value_.assign(value);
   if (IsSpecialFormat(format_))
     ConvertSpecialFormat();
   else if (IsExcelFormat(format_))
@@ -234,14 +253,20 @@ void TDateFormatParser::CleanIsoDate() {
 }
 
 void TDateFormatParser::CleanZone() {
-  if (format_.find("TZR") == std::string::npos && format_.find(kIsoDate) == std::string::npos) return;
+  if (format_.find(kIsoDate) != std::string::npos) {
+    // ISODate texts end in the UTC designator or an offset, which no dialect
+    // format reads, or in nothing of the kind.
+    if (value_.ends_with('Z') || value_.ends_with('z'))
+      value_.pop_back();
+    else if (IsoOffsetAtEnd().Find(value_, match_))
+      value_.erase(match_.Start(0));
+    return;
+  }
+  if (format_.find("TZR") == std::string::npos) return;
   if (ZoneAtEnd().Find(value_, match_)) value_.erase(match_.Start(0), match_.End(0) - match_.Start(0));
   for (std::string_view zone : {"GMT", "UTC"}) {
     if (value_.ends_with(zone)) value_.erase(value_.find(zone));
   }
-  // ISODate texts end in the UTC designator, which no dialect format reads.
-  if (format_.find(kIsoDate) != std::string::npos && (value_.ends_with('Z') || value_.ends_with('z')))
-    value_.pop_back();
 }
 
 void TDateFormatParser::CleanWeekday() {
@@ -264,6 +289,7 @@ bool TDateFormatParser::ReadParts(std::string_view value, const TDateFormatEntry
   }
   parts = TDateParts{};
   int century = -1, year2 = -1;
+  std::string_view ampm;
   for (std::size_t i = 0; i < entry.Roles.size(); ++i) {
     if (!match_.HasGroup(i + 1)) continue;
     const std::string_view text = TrimBlanks(match_.Group(i + 1));
@@ -287,11 +313,16 @@ bool TDateFormatParser::ReadParts(std::string_view value, const TDateFormatEntry
       case TDateGroupRole::Minute: parts.Minute = DigitsToInt(text); break;
       case TDateGroupRole::Second: parts.Second = DigitsToInt(text); break;
       case TDateGroupRole::Fraction: parts.Fraction = text; break;
+      case TDateGroupRole::AmPm: ampm = text; break;
     }
   }
   if (year2 >= 0) parts.Year = (century >= 0 ? century : 20) * 100 + year2;
-  if (parsetext::ContainsNoCase(value, "PM") && parts.Hour >= 1 && parts.Hour <= 11) parts.Hour += 12;
-  if (parsetext::ContainsNoCase(value, "AM") && parts.Hour == 12) parts.Hour = 0;
+  // Only the format's own AM/PM word counts: "PM" or "AM" elsewhere in the
+  // value (a weekday "Sam", a zone name) says nothing about the clock.
+  if (IsDesignator(ampm, "PM", translator_.LocalePM()) && parts.Hour >= 1 && parts.Hour <= 11)
+    parts.Hour += 12;
+  else if (IsDesignator(ampm, "AM", translator_.LocaleAM()) && parts.Hour == 12)
+    parts.Hour = 0;
   return true;
 }
 

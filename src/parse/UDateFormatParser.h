@@ -47,7 +47,8 @@ public:
 
   // Rewrites a value so that the destination reads it under `formatName`
   // (a dialect format text, a catalogue name, "detect per record" or
-  // "auto detect"). The result stays valid until the next call.
+  // "auto detect"), after trimming and unquoting it as detection does. The
+  // result stays valid until the next call.
   const std::string& NormalizeValue(std::string_view value, std::string_view formatName);
 
   // Reads a value under a catalogue format. A value that does not fit the
@@ -117,7 +118,8 @@ protected:
   void CleanWeekday();
 
   // The parts of a value read through a catalogue expression; 12-hour
-  // clock hours already turned into 24-hour ones.
+  // clock hours already turned into 24-hour ones by the format's AM/PM
+  // word, in English or in the locale.
   struct TDateParts {
     int Year = 1900, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;
     std::string_view Fraction;  // the digits after the seconds' point

@@ -3,7 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cstring>
+#include <algorithm>
+#include <numeric>
 
 #include "parse/UParseText.h"
 #include "platform/Utf8.h"
@@ -35,6 +36,25 @@ TDateLocaleTranslator FromNamedLocale(const char* name) {
   return translator;
 }
 
+// Letters and digits, any byte of a multi-byte character counting as one.
+bool IsWordByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// The first occurrence of `word` that no letter or digit runs on from, on
+// either side where the word itself begins or ends in one.
+std::size_t FindWord(std::string_view text, std::string_view word) {
+  if (word.empty()) return std::string_view::npos;
+  for (std::size_t pos = text.find(word); pos != std::string_view::npos; pos = text.find(word, pos + 1)) {
+    const std::size_t end = pos + word.size();
+    const bool opens = pos == 0 || !IsWordByte(word.front()) || !IsWordByte(text[pos - 1]);
+    const bool closes = end == text.size() || !IsWordByte(word.back()) || !IsWordByte(text[end]);
+    if (opens && closes) return pos;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 TDateLocaleTranslator::TDateLocaleTranslator() : TDateLocaleTranslator(FromNamedLocale("")) {}
@@ -43,7 +63,12 @@ TDateLocaleTranslator::TDateLocaleTranslator(TMonthNames localeMonths, std::stri
                                              std::string localePM)
     : localeMonths_(std::move(localeMonths)),
       localeAM_(std::move(localeAM)),
-      localePM_(std::move(localePM)) {}
+      localePM_(std::move(localePM)) {
+  std::iota(longestFirst_.begin(), longestFirst_.end(), std::size_t{0});
+  std::stable_sort(longestFirst_.begin(), longestFirst_.end(), [this](std::size_t a, std::size_t b) {
+    return localeMonths_[a].size() > localeMonths_[b].size();
+  });
+}
 
 TDateLocaleTranslator TDateLocaleTranslator::ForLocale(const char* localeName) {
   return FromNamedLocale(localeName);
@@ -67,12 +92,15 @@ void TDateLocaleTranslator::ToEnglishAMPM(std::string& value) const {
 
 bool TDateLocaleTranslator::HasLocaleMonth(std::string_view value) const {
   for (const auto& month : localeMonths_)
-    if (!month.empty() && value.find(month) != std::string_view::npos) return true;
+    if (FindWord(value, month) != std::string_view::npos) return true;
   return false;
 }
 
 void TDateLocaleTranslator::ToEnglishMonths(std::string& value) const {
-  for (std::size_t i = 0; i < 12; ++i) parsetext::ReplaceFirst(value, localeMonths_[i], EnglishMonths()[i]);
+  for (std::size_t i : longestFirst_) {
+    const std::size_t pos = FindWord(value, localeMonths_[i]);
+    if (pos != std::string_view::npos) value.replace(pos, localeMonths_[i].size(), EnglishMonths()[i]);
+  }
 }
 
 void TDateLocaleTranslator::MonthNamesToNumbers(std::string& value) const {

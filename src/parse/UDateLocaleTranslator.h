@@ -8,7 +8,9 @@ namespace larkspan {
 
 // Turns the user locale's short month names and AM/PM designators into the
 // English ones the destination's date functions read. Comparisons are
-// case-sensitive, as the locale writes its names.
+// case-sensitive, as the locale writes its names. A locale month name counts
+// only as a whole word, so that names containing one another ("1月" in
+// "11月") never mistake one month for another.
 class TDateLocaleTranslator {
 public:
   using TMonthNames = std::array<std::string, 12>;
@@ -32,9 +34,10 @@ public:
   bool HasLocaleAMPM(std::string_view value) const;
   // The first locale AM becomes "AM", then the first locale PM "PM".
   void ToEnglishAMPM(std::string& value) const;
-  // The value contains any of the locale's short month names.
+  // The value contains any of the locale's short month names as a word.
   bool HasLocaleMonth(std::string_view value) const;
-  // For each month in order, its first locale name becomes the English name.
+  // For each month, longest locale name first, its first occurrence as a
+  // word becomes the English name.
   void ToEnglishMonths(std::string& value) const;
   // ToEnglishMonths, then the value is lower-cased and, for each English
   // name in order, its first occurrence becomes the month number ("jun" -> "6").
@@ -42,6 +45,8 @@ public:
 
 private:
   TMonthNames localeMonths_;
+  // Month indexes by decreasing length of their locale names.
+  std::array<std::size_t, 12> longestFirst_{};
   std::string localeAM_;
   std::string localePM_;
 };

@@ -34,16 +34,31 @@ bool IsHexText(std::string_view text) {
   return letter;
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 // Read as a 64-bit integer as the hexadecimal integer reader does: 16 digits
-// at most, the top bit giving a negative number.
+// at most, the top bit giving a negative number. The column's first value
+// fixed the format, so a later value may be anything: only hexadecimal
+// digits (blanks around them aside) are read, never a point, sign or letter.
 std::int64_t ReadHex(std::string_view text) {
-  std::size_t start = 0;
-  while (start + 1 < text.size() && text[start] == '0') ++start;
-  if (text.size() - start > 16)
-    throw std::invalid_argument("'" + std::string(text) + "' is not a valid integer value");
+  const auto invalid = [text] {
+    return std::invalid_argument("'" + std::string(text) + "' is not a valid integer value");
+  };
+  std::string_view digits = TrimBlanks(text);
+  if (digits.empty()) throw invalid();
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits.size() > 16) throw invalid();
   std::uint64_t value = 0;
-  for (char c : text.substr(start))
-    value = value * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+  for (char c : digits) {
+    const int digit = HexDigitValue(c);
+    if (digit < 0) throw invalid();
+    value = value * 16 + static_cast<std::uint64_t>(digit);
+  }
   return static_cast<std::int64_t>(value);
 }
 

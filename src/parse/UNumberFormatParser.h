@@ -35,7 +35,8 @@ public:
   TNumberFormat DetectNumberFormat(std::string_view text) const;
 
   // Any kind other than "DB" is "SQL". Raises "'<text>' is not a valid
-  // integer value" for a hexadecimal text beyond 64 bits.
+  // integer value" for an nfHex text that is not hexadecimal digits (blanks
+  // around them allowed) or is beyond 64 bits.
   std::string NormalizeNumber(std::string_view text, TNumberFormat format, std::string_view kind) const;
 
 private:

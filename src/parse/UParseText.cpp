@@ -68,13 +68,6 @@ void DequoteInPlace(std::string& text, char quote) {
   text.resize(out);
 }
 
-void DropLastChar(std::string& text) {
-  if (text.empty()) return;
-  std::size_t pos = text.size() - 1;
-  while (pos > 0 && IsUtf8Continuation(static_cast<unsigned char>(text[pos]))) --pos;
-  text.erase(pos);
-}
-
 std::string FormatGeneralFloat(double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.15G", value);

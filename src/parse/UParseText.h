@@ -24,9 +24,6 @@ bool ReplaceFirst(std::string& text, std::string_view from, std::string_view to)
 // starting and ending with the quote) are left as they are.
 void DequoteInPlace(std::string& text, char quote);
 
-// Removes the last character (a whole UTF-8 sequence).
-void DropLastChar(std::string& text);
-
 // The general floating-point text with 15 significant digits: 255, 0.5,
 // 1.23456789012346E17.
 std::string FormatGeneralFloat(double value);

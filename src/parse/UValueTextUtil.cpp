@@ -68,12 +68,14 @@ std::string DateTimeFieldText(data::TFieldType type, const data::TDateTimeParts&
       std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%s", p.Year, p.Month, p.Day,
                     p.Hour, p.Minute, p.Second, FractionDigits(p.Fraction).c_str());
       return buffer;
-    case ftTimeStampOffset:
-      // The minute keeps no sign of its own: -05:30, not -05:-30.
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%s %.2d:%.2d", p.Year,
+    case ftTimeStampOffset: {
+      // The sign belongs to the whole offset: -00:30, -05:30 (not 00:30, -05:-30).
+      const int offset = std::abs(p.OffsetMinutes);
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%s %s%02d:%02d", p.Year,
                     p.Month, p.Day, p.Hour, p.Minute, p.Second, FractionDigits(p.Fraction).c_str(),
-                    p.OffsetMinutes / 60, std::abs(p.OffsetMinutes % 60));
+                    p.OffsetMinutes < 0 ? "-" : "", offset / 60, offset % 60);
       return buffer;
+    }
     default:
       return {};
   }

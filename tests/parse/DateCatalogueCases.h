@@ -6,9 +6,11 @@
 namespace larkspan::test {
 
 // One sample value per catalogue format, in catalogue order, plus values
-// whose reading the catalogue order decides. `DetectedAs` is the format
-// detection names (an earlier entry when the priority makes it win);
-// `Expected` is the date-time the value stands for under that format.
+// whose reading the catalogue order decides and values whose shape the
+// clean-up must cope with (quotes, stray blanks, look-alike words).
+// `DetectedAs` is the format detection names (an earlier entry when the
+// priority makes it win); `Expected` is the date-time the value stands for
+// under that format.
 struct TDateCase {
   int Number;                  // catalogue entry the row exercises
   std::string_view Format;     // that entry's name
@@ -73,20 +75,26 @@ inline const std::vector<TDateCase>& DateCatalogueCases() {
       {45, "dd/mm/yyyy hh24:mi", "01/06/2014 03:04", "dd/mm/yyyy hh24:mi", "2014-06-01 03:04:00.000"},
       {46, "dd-mon-yy", "01-Jun-14", "dd-mon-yy", "2014-06-01 00:00:00.000"},
       {47, "yyyy/mm/dd AM hh:mi:ss", "2014/06/01 PM 03:04:05", "yyyy/mm/dd AM hh:mi:ss", "2014-06-01 15:04:05.000"},
+      {47, "yyyy/mm/dd AM hh:mi:ss", "2014/06/01  PM 03:04:05", "yyyy/mm/dd AM hh:mi:ss", "2014-06-01 15:04:05.000"},
       {48, "yyyy-mm-dd AM hh:mi:ss", "2014-06-01 PM 03:04:05", "yyyy-mm-dd AM hh:mi:ss", "2014-06-01 15:04:05.000"},
       {49, "yyyy-mm-dd-hh24.mi.ss.ffffff", "2014-06-01-03.04.05.123456", "yyyy-mm-dd-hh24.mi.ss.ffffff", "2014-06-01 03:04:05.123"},
       {50, "yyyy-mm-dd hh24:mi:ss.ffffff", "2014-06-01 03:04:05.123456", "yyyy-mm-dd hh24:mi:ss.ffffff", "2014-06-01 03:04:05.123"},
       {51, "yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05.1234567", "yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05.123"},
+      {51, "yyyy-mm-dd hh24:mi:ss.fffffff", "\"2014-06-01 03:04:05.1234567\"", "yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05.123"},
+      {51, "yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05.1234567 ", "yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05.123"},
       {52, "yyyy-mm-dd hh24:mi:ss.fffffffff", "2014-06-01 03:04:05.123456789", "yyyy-mm-dd hh24:mi:ss.fffffffff", "2014-06-01 03:04:05.123"},
       {53, "yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2014-06-01 03:04:05.1234567 +08:00", "yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2014-06-01 03:04:05.123"},
       {54, "yyyy-mm-dd hh24:mi:ss.ffffffTZR", "2014-06-01 03:04:05.123456+08:00", "yyyy-mm-dd hh24:mi:ss.ffffffTZR", "2014-06-01 03:04:05.123"},
       {55, "dy, dd mon yyyy", "Sun, 01 Jun 2014", "dy, dd mon yyyy", "2014-06-01 00:00:00.000"},
       {56, "dy, dd mon yyyy hh24:mi:ss TZR", "Sun, 01 Jun 2014 03:04:05 +0800", "dy, dd mon yyyy hh24:mi:ss TZR", "2014-06-01 03:04:05.000"},
+      {56, "dy, dd mon yyyy hh24:mi:ss TZR", "Sam, 01 Jun 2014 12:30:00 +0200", "dy, dd mon yyyy hh24:mi:ss TZR", "2014-06-01 12:30:00.000"},
       {57, "dy mon dd yyyy hh24:mi:ss GMTTZR", "Sun Jun 01 2014 03:04:05 GMT+0800", "dy mon dd yyyy hh24:mi:ss GMTTZR", "2014-06-01 03:04:05.000"},
       {58, "dy mon dd hh24:mi:ss TZR yyyy", "Sun Jun 01 03:04:05 +0800 2014", "dy mon dd hh24:mi:ss TZR yyyy", "2014-06-01 03:04:05.000"},
       {58, "dy mon dd hh24:mi:ss TZR yyyy", "Sun Jun 01 03:04:05 +08:00 2014", "dy mon dd hh24:mi:ss TZR yyyy", "2014-06-01 03:04:05.000"},
       {59, "ISODate", "ISODate(\"2014-06-01T03:04:05.123Z\")", "ISODate", "2014-06-01 03:04:05.123"},
       {59, "ISODate", "ISODate(\"2014-06-01T03:04:05Z\")", "ISODate", "2014-06-01 03:04:05.000"},
+      {59, "ISODate", "ISODate(\"2014-06-01T03:04:05\")", "ISODate", "2014-06-01 03:04:05.000"},
+      {59, "ISODate", "ISODate(\"2014-06-01T03:04:05.123-03:00\")", "ISODate", "2014-06-01 03:04:05.123"},
       {60, "yyyy-mm-dd hh24:mi:ssTZR", "2014-06-01 03:04:05+08:00", "yyyy-mm-dd hh24:mi:ssTZR", "2014-06-01 03:04:05.000"},
       {61, "yyyy-mm-dd hh24:mi:ssZ", "2014-06-01 03:04:05Z", "yyyy-mm-dd hh24:mi:ssZ", "2014-06-01 03:04:05.000"},
       {62, "yyyy-mm-ddThh24:mi:ssZ", "2014-06-01T03:04:05Z", "yyyy-mm-ddThh24:mi:ssZ", "2014-06-01 03:04:05.000"},

@@ -161,6 +161,12 @@ TEST(MysqlDateFormat, NormalizeValueCleansForStrToDate) {
   const TNormalizeCase cases[] = {
       {"yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05.1234567", "2014-06-01 03:04:05.123456"},
       {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", "2014-06-01 03:04:05.1234567 +08:00", "2014-06-01 03:04:05.123456"},
+      // Blanks and quotes around the value go first, as detection takes them off.
+      {"yyyy-mm-dd hh24:mi:ss.fffffff", "\"2014-06-01 03:04:05.1234567\"", "2014-06-01 03:04:05.123456"},
+      {"yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05.1234567 ", "2014-06-01 03:04:05.123456"},
+      {"yyyy-mm-dd hh24:mi:ss.fffffff", "2014-06-01 03:04:05", "2014-06-01 03:04:05"},
+      {"yyyy-mm-dd hh24:mi:ss.fffffff TZR", " '2014-06-01 03:04:05.1234567 +08:00' ", "2014-06-01 03:04:05.123456"},
+      {"%d/%m/%Y", " '01/06/2014' ", "01/06/2014"},
       {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.1234567", "2014-06-01 03:04:05.123456"},
       {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.123456789", "2014-06-01 03:04:05.123456"},
       {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.5", "2014-06-01 03:04:05.5"},
@@ -169,6 +175,7 @@ TEST(MysqlDateFormat, NormalizeValueCleansForStrToDate) {
       {"%Y%m", "2014", "2014"},
       {"%Y/%m/%d %p %h:%i:%s", "2014/06/01 PM 03:04:05", "2014/06/01 03:04:05 PM"},
       {"%Y-%m-%d %p %h:%i:%s", "2014-06-01 下午 03:04:05", "2014-06-01 03:04:05 PM"},
+      {"%Y/%m/%d %p %h:%i:%s", "2014/06/01  PM \t03:04:05", "2014/06/01 03:04:05 PM"},
       {"%w %M %d %H:%i:%s TZR %Y", "Sun Jun 01 03:04:05 +0800 2014", "Jun 01 03:04:05 2014"},
       {"%w %M %d %H:%i:%s TZR %Y", "Sun Jun 01 03:04:05 +08:00 2014", "Jun 01 03:04:05 2014"},
       {"%w, %d %M %Y", "Sun, 01 Jun 2014", "01 Jun 2014"},
@@ -178,7 +185,15 @@ TEST(MysqlDateFormat, NormalizeValueCleansForStrToDate) {
       {"%Y-%m-%d %H:%i:%sTZR", "2014-06-01 03:04:05+08:00", "2014-06-01 03:04:05"},
       {"ISODate", "ISODate(\"2014-06-01T03:04:05.123+0800\")", "2014-06-01T03:04:05.123"},
       {"ISODate", "ISODate(\"2014-06-01T03:04:05.123Z\")", "2014-06-01T03:04:05.123"},
+      {"ISODate", "ISODate(\"2014-06-01T03:04:05-03:00\")", "2014-06-01T03:04:05"},
+      {"ISODate", "ISODate(\"2014-06-01T03:04:05\")", "2014-06-01T03:04:05"},
+      {"ISODate", "ISODate(\"2014-06-01T03:04\")", "2014-06-01T03:04"},
+      {"ISODate", "ISODate(\"2014-06-01\")", "2014-06-01"},
       {"%M %d %Y %h:%i%p", "6月 1 2014 3:04下午", "jun 1 2014 3:04PM"},
+      // "1月" is no month inside "11月".
+      {"%d %M %Y", "01 11月 2014", "01 nov 2014"},
+      {"%d-%M-%y", "01-12月-14", "01-dec-14"},
+      {"%d %M %Y", "01 1月 2014", "01 jan 2014"},
       {"Excel DateTime", "41791.5", "2014-06-01 12:00:00"},
       {"Excel DateTime", "\"41791.5\"", "2014-06-01 12:00:00"},
       {"Excel Time", "0.25", "06:00:00"},
@@ -220,7 +235,7 @@ TEST(MysqlDateFormat, SpecialFormatsListTheZonesAndRearrangedShapes) {
 
 TEST(MsSqlDateFormat, NormalizeValueRebuildsOrCleans) {
   TMsSqlDateFormatParser parser;
-  parser.SetLocaleTranslator(EnglishTranslator());
+  parser.SetLocaleTranslator(ChineseTranslator());
   const TNormalizeCase cases[] = {
       {"dd/mm/yyyy", "5/6/2014", "2014-06-05"},
       {"dd/mm/yyyy", "25/06/2014", "2014-06-25"},
@@ -230,6 +245,11 @@ TEST(MsSqlDateFormat, NormalizeValueRebuildsOrCleans) {
       {"dy mon dd hh24:mi:ss TZR yyyy", "Sun Jun 01 03:04:05 +0800 2014", "2014-06-01 03:04:05"},
       {"yyyy-mm-dd-hh24.mi.ss.ffffff", "2014-06-01-03.04.05.123456", "2014-06-01 03:04:05.123456"},
       {"dd/mm/yyyy hh:mi:ss AM", "25/06/2014 03:04:05 PM", "2014-06-25 15:04:05"},
+      // The rebuild reads the locale's AM/PM and month names itself.
+      {"dd/mm/yyyy hh:mi:ss AM", "25/06/2014 03:04:05 下午", "2014-06-25 15:04:05"},
+      {"dd/mm/yyyy hh:mi:ss AM", "25/06/2014 12:04:05 上午", "2014-06-25 00:04:05"},
+      {"dd mon yyyy", "01 11月 2014", "2014-11-01"},
+      {"dy, dd mon yyyy hh24:mi:ss TZR", "Sam, 01 Jun 2014 12:30:00 +0200", "2014-06-01 12:30:00"},
       {"yyyy-mm-dd hh24:mi:ss UTC", "2014-06-01 03:04:05 UTC", "2014-06-01 03:04:05"},
       // Not special: the shared clean-up, month names to numbers included.
       {"mon dd, yyyy", "Jun 01, 2014", "6 01, 2014"},
@@ -267,6 +287,9 @@ TEST(DateFormatParser, ParseDateTimeCases) {
       {"mm/dd/yyyy hh:mi:ss AM", "06/01/2014 12:30:00 PM", "2014-06-01 12:30:00.000"},
       {"mm/dd/yyyy hh:mi:ss AM", "06/01/2014 12:30:00 AM", "2014-06-01 00:30:00.000"},
       {"mm/dd/yyyy hh:mi:ss AM", "06/01/2014 01:30:00 PM", "2014-06-01 13:30:00.000"},
+      {"mm/dd/yyyy hh:mi:ss AM", "06/01/2014 01:30:00 pm", "2014-06-01 13:30:00.000"},
+      // Only the AM/PM word counts, not letters elsewhere in the value.
+      {"dy, dd mon yyyy hh24:mi:ss TZR", "Sam, 01 Jun 2014 12:30:00 +0200", "2014-06-01 12:30:00.000"},
       {"yyyy-mm-dd hh24:mi:ss.ffffff", "2014-06-01 03:04:05.123456", "2014-06-01 03:04:05.123"},
       {"yyyy-mm-dd hh24:mi:ss.ff", "2014-06-01 03:04:05.12", "2014-06-01 03:04:05.120"},
       {"yyyy-mm-dd hh24:mi:ss.f", "2014-06-01 03:04:05.5", "2014-06-01 03:04:05.500"},
@@ -282,6 +305,29 @@ TEST(DateFormatParser, ParseDateTimeCases) {
   for (const auto& c : cases) {
     EXPECT_EQ(parser.ParseDateTime(c.Value, c.Format).ToText(), c.Expected) << c.Format << " <" << c.Value << ">";
   }
+}
+
+// Month names that are a number and a word, as East Asian locales write
+// them, are detected and read; so are the locale's AM/PM designators.
+TEST(DateFormatParser, LocaleMonthNumbersAndDesignatorsDetectAndParse) {
+  TDateFormatParser parser;
+  parser.SetLocaleTranslator(ChineseTranslator());
+  const TNormalizeCase cases[] = {
+      {"dd mon yyyy", "01 11月 2014", "2014-11-01 00:00:00.000"},
+      {"dd mon yyyy", "01 1月 2014", "2014-01-01 00:00:00.000"},
+      {"mon dd, yyyy", "12月 25, 2014", "2014-12-25 00:00:00.000"},
+      {"dd-mon-yy", "01-11月-14", "2014-11-01 00:00:00.000"},
+      {"mon dd yyyy hh:miAM", "6月 1 2014 3:04下午", "2014-06-01 15:04:00.000"},
+      {"mon dd yyyy hh:miAM", "6月 1 2014 12:04上午", "2014-06-01 00:04:00.000"},
+      {"dd/mm/yyyy hh:mi:ss AM", "25/06/2014 03:04:05 下午", "2014-06-25 15:04:05.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Format) + " <" + std::string(c.Value) + ">");
+    EXPECT_EQ(parser.DetectFormat(c.Value), c.Format);
+    EXPECT_EQ(parser.ParseDateTime(c.Value, c.Format).ToText(), c.Expected);
+  }
+  // Digits before a word of ASCII letters stay no month name.
+  EXPECT_EQ(parser.DetectFormat("01 11th 2014"), "Cannot Detect");
 }
 
 TEST(DateFormatParser, ImpossiblePartsRaiseTheEncodingError) {
@@ -358,10 +404,20 @@ TEST(DateLocaleTranslator, TranslatesNamesCaseSensitively) {
   EXPECT_TRUE(chinese.HasLocaleMonth(value));
   chinese.MonthNamesToNumbers(value);
   EXPECT_EQ(value, "6 1 2014");
+  // Names count as whole words only, the longest first.
+  const std::pair<std::string_view, std::string_view> words[] = {
+      {"01 11月 2014", "01 nov 2014"}, {"11月/1月", "nov/jan"}, {"1月 11月", "jan nov"}, {"21月", "21月"}};
+  for (const auto& [text, english] : words) {
+    value = text;
+    chinese.ToEnglishMonths(value);
+    EXPECT_EQ(value, english) << text;
+    EXPECT_EQ(chinese.HasLocaleMonth(text), value != text) << text;
+  }
 
   const TDateLocaleTranslator french = FrenchTranslator();
   EXPECT_FALSE(french.HasLocaleAMPM("03:04 PM"));  // empty designators never count
   EXPECT_FALSE(french.HasLocaleMonth("01 JUIN 2014"));
+  EXPECT_FALSE(french.HasLocaleMonth("maison"));
   value = "01 Dec 2014";
   french.MonthNamesToNumbers(value);
   EXPECT_EQ(value, "01 12 2014");

@@ -92,15 +92,21 @@ TEST(NumberFormat, NormalizeNumberCases) {
   }
 }
 
-TEST(NumberFormat, HexBeyondSixtyFourBitsRaises) {
+// Once a column's first value fixed it as hexadecimal, every later value is
+// read as hexadecimal digits or refused, never turned into another number.
+TEST(NumberFormat, HexColumnsReadHexDigitsOnly) {
   const TNumberFormatParser parser;
-  try {
-    parser.NormalizeNumber("1FFFFFFFFFFFFFFFF", nfHex, "SQL");
-    FAIL() << "no exception";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "'1FFFFFFFFFFFFFFFF' is not a valid integer value");
+  const std::pair<std::string_view, std::string_view> read[] = {
+      {"FF", "255"}, {"ff", "255"}, {" FF ", "255"}, {"10", "16"}, {"00000000000000000FF", "255"}};
+  for (const auto& [text, expected] : read) EXPECT_EQ(parser.NormalizeNumber(text, nfHex, "DB"), expected) << text;
+  for (std::string_view text : {"2.5E3", "-1", " -FF", "0x1F", "G1", "1 F", "", "  ", "1FFFFFFFFFFFFFFFF"}) {
+    try {
+      parser.NormalizeNumber(text, nfHex, "SQL");
+      ADD_FAILURE() << "no exception for '" << text << "'";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid integer value");
+    }
   }
-  EXPECT_EQ(parser.NormalizeNumber("00000000000000000FF", nfHex, "SQL"), "255");
 }
 
 TEST(FieldNumberFormats, TheFirstValueDecidesAndIsLogged) {
@@ -145,6 +151,8 @@ TEST(DateTimeFieldText, CanonicalTextsOfDateTimeFields) {
   EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStamp, parts), "2014-06-01 03:04:05.1234567");
   parts.OffsetMinutes = -330;
   EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 -05:30");
+  parts.OffsetMinutes = -30;  // the sign of a zone less than an hour west
+  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 -00:30");
   parts.OffsetMinutes = 480;
   EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 08:00");
   EXPECT_EQ(DateTimeFieldText(TFieldType::ftString, parts), "");

@@ -1,11 +1,39 @@
 #include "parse/mysql/UMysqlDateFormatParser.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "parse/UParseText.h"
 #include "platform/Utf8.h"
 
 namespace larkspan {
 
 using parsetext::ReplaceAll;
+
+namespace {
+
+// str_to_date reads at most six fraction digits and refuses the rest; a
+// value without a fraction of more digits stays as it is.
+void CutFractionToSixDigits(std::string& value) {
+  const std::size_t point = value.rfind('.');
+  if (point == std::string::npos || value.size() - point - 1 <= 6) return;
+  if (value.find_first_not_of("0123456789", point + 1) != std::string::npos) return;
+  value.erase(point + 7);
+}
+
+// The words of a text parted by runs of blanks.
+std::vector<std::string_view> BlankSeparatedWords(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n\v\f";
+  std::vector<std::string_view> words;
+  for (std::size_t start = text.find_first_not_of(kBlanks); start != std::string_view::npos;) {
+    const std::size_t end = std::min(text.find_first_of(kBlanks, start), text.size());
+    words.push_back(text.substr(start, end - start));
+    start = text.find_first_not_of(kBlanks, end);
+  }
+  return words;
+}
+
+}  // namespace
 
 TMysqlDateFormatParser::TMysqlDateFormatParser() : TDateFormatParser(TDeferInit{}) { Initialize(); }
 
@@ -66,31 +94,26 @@ void TMysqlDateFormatParser::InitSpecialFormats() {
 void TMysqlDateFormatParser::ConvertSpecialFormat() {
   std::string& value = Value();
   const std::string& format = Format();
-  if (format == "yyyy-mm-dd hh24:mi:ss.fffffff") {
-    // str_to_date reads six fraction digits.
-    parsetext::DropLastChar(value);
+  if (format == "yyyy-mm-dd hh24:mi:ss.fffffff" || format == "yyyy-mm-dd hh24:mi:ss.fffffffff") {
+    CutFractionToSixDigits(value);
   } else if (format == "yyyy-mm-dd hh24:mi:ss.fffffff TZR") {
     CleanZone();
     parsetext::TrimInPlace(value);
-    parsetext::DropLastChar(value);
+    CutFractionToSixDigits(value);
     zoneRemoved_ = true;
-  } else if (format == "yyyy-mm-dd hh24:mi:ss.fffffffff") {
-    // str_to_date reads at most six fraction digits and refuses the rest.
-    const std::size_t point = value.rfind('.');
-    if (point != std::string::npos && value.size() - point - 1 > 6) value.erase(point + 7);
   } else if (format == "yyyymm" || format == "yyyy-mm") {
     const TDateFormatEntry* entry = TDateFormatCatalogue::Instance().Find(format);
     TDateParts parts;
     if (entry && ReadParts(value, *entry, parts)) value += format == "yyyymm" ? "01" : "-01";
   } else if (format == "yyyy/mm/dd AM hh:mi:ss" || format == "yyyy-mm-dd AM hh:mi:ss") {
-    // str_to_date wants the AM/PM word after the time.
-    const std::size_t first = value.find(' ');
-    if (first == std::string::npos) return;
-    const std::size_t second = value.find(' ', first + 1);
-    const std::string word =
-        value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    parsetext::ReplaceFirst(value, " " + word, "");
-    value += " " + word;
+    // str_to_date wants the AM/PM word after the time: the value's three
+    // words are date, AM/PM word and time, whatever blanks part them.
+    const std::vector<std::string_view> words = BlankSeparatedWords(value);
+    if (words.size() != 3) return;
+    std::string moved;
+    moved.reserve(value.size());
+    moved.append(words[0]).append(" ").append(words[2]).append(" ").append(words[1]);
+    value = std::move(moved);
   } else if (format == "dy mon dd hh24:mi:ss TZR yyyy") {
     // The year moves before the zone, whatever the zone's length:
     // "Sun Jun 01 03:04:05 +0800 2014" -> "Sun Jun 01 03:04:05 2014 +0800".

@@ -33,6 +33,15 @@ void TConnection::Open() {
 }
 
 void TConnection::Close() {
+  // Where the driver allows it, close first: a streaming result is then
+  // dropped at once rather than read to its end.
+  for (auto& physical : physicals_) {
+    if (!physical.driver->ClosesBeforeStatements()) continue;
+    try {
+      physical.driver->Close();
+    } catch (const std::exception&) {
+    }
+  }
   for (TQuery* query : queries_) query->Disconnected();
   for (auto& physical : physicals_) {
     try {
@@ -104,6 +113,10 @@ TDriverConnection& TConnection::FreeDriver() {
   side.driver = NewOpenDriver();
   physicals_.push_back(std::move(side));
   return *physicals_.back().driver;
+}
+
+bool TConnection::IsMainDriver(const TDriverConnection& driver) const {
+  return !physicals_.empty() && physicals_.front().driver.get() == &driver;
 }
 
 TConnection::Physical* TConnection::Find(TDriverConnection& driver) {

@@ -65,6 +65,7 @@ public:
   // A physical connection whose results are all consumed: the main one when
   // free, else a side connection.
   TDriverConnection& FreeDriver();
+  bool IsMainDriver(const TDriverConnection& driver) const;
   // Marks a physical connection as streaming (or free again).
   void SetStreaming(TDriverConnection& driver, bool streaming);
   // Queries on this connection drop their statements before it closes.

@@ -144,6 +144,10 @@ public:
   // "IndexColumns": INDEX_NAME, COLUMN_NAME; in key order.
   // Names are passed to the server as data, never pasted into SQL.
   virtual TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) = 0;
+  // True when the connection may be closed while its statements still exist
+  // (they fail afterwards), which drops a streaming result at once instead
+  // of reading it to its end.
+  virtual bool ClosesBeforeStatements() const { return false; }
 };
 
 // Creates the driver of a provider name ("SQL Server", "MySQL");

@@ -63,6 +63,11 @@ void TQuery::SetFetchRows(int rows) {
 }
 
 void TQuery::EnsureStatement() {
+  // A statement made on a side connection (while another result streamed)
+  // would run outside the transaction: move it to the main connection.
+  if (statement_ && connection_.InTransaction() && !connection_.IsMainDriver(*driver_)) {
+    ReleaseStatement();
+  }
   if (statement_) return;
   driver_ = &connection_.FreeDriver();
   statement_ = driver_->NewStatement();

@@ -224,6 +224,59 @@ TEST_F(MsSqlDataTest, TransactionsCommitAndRollBack) {
   EXPECT_EQ(query.Field(0).AsText(), "2");
 }
 
+TEST_F(MsSqlDataTest, AnErrorInTheMiddleOfAResultIsRaisedNotSwallowed) {
+  connection_->ExecSQL("if object_id('mid_error') is not null drop table mid_error");
+  connection_->ExecSQL("create table mid_error (id int primary key)");
+  connection_->ExecSQL(
+      "with n(i) as (select 1 union all select i + 1 from n where i < 10000) "
+      "insert into mid_error select i from n option (maxrecursion 0)");
+  for (int fetchRows : {1, 50, 333}) {
+    TQuery query(*connection_);
+    query.SetFetchRows(fetchRows);
+    query.SetSQL("select id, 1 / (id - 9001) as q from mid_error order by id");
+    long rows = 0;
+    try {
+      for (query.Open(); !query.Eof(); query.Next()) ++rows;
+      ADD_FAILURE() << "no error after " << rows << " rows with " << fetchRows << " rows per fetch";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("Divide by zero"), std::string::npos) << e.what();
+      EXPECT_LE(rows, 9000);
+    }
+  }
+}
+
+TEST_F(MsSqlDataTest, LongNationalTextParametersKeepEveryCharacter) {
+  connection_->ExecSQL("if object_id('long_text') is not null drop table long_text");
+  connection_->ExecSQL("create table long_text (id int, body nvarchar(max))");
+  // 3000 characters outside the BMP: 6000 UTF-16 units, over nvarchar(4000).
+  std::string emoji;
+  for (int i = 0; i < 3000; ++i) emoji += "😀";
+  TQuery insert(*connection_);
+  insert.SetSQL("insert into long_text values (:id, :body)");
+  insert.ParamByName("id").SetInteger(1);
+  insert.ParamByName("body").SetString(emoji);
+  insert.Execute();
+  TQuery query(*connection_);
+  query.SetSQL("select body from long_text where id = 1");
+  query.Open();
+  EXPECT_EQ(query.Field(0).AsText(), emoji);
+}
+
+TEST_F(MsSqlDataTest, APasswordWithABraceCannotRewriteTheConnectionString) {
+  TConnection bad("SQL Server");
+  bad.Server = connection_->Server;
+  bad.Port = connection_->Port;
+  bad.Username = connection_->Username;
+  bad.Password = "x};PORT=1;";
+  bad.SpecificOptions["Authentication"] = "auServer";
+  try {
+    bad.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "The password cannot contain '}' with the FreeTDS driver");
+  }
+}
+
 TEST_F(MsSqlDataTest, WrongPasswordFailsWithTheServersMessage) {
   TConnection bad("SQL Server");
   bad.Server = connection_->Server;

@@ -82,6 +82,48 @@ TEST_F(MysqlDataTest, ASecondStatementWhileRowsStreamRunsOnASideConnection) {
   connection_->Rollback();
 }
 
+TEST_F(MysqlDataTest, APreparedStatementMadeWhileRowsStreamedStaysInsideLaterTransactions) {
+  connection_->ExecSQL("drop table if exists side_tx");
+  connection_->ExecSQL("create table side_tx (n int) engine=InnoDB");
+  connection_->ExecSQL("insert into side_tx values (1),(2),(3),(4)");
+  TQuery rows(*connection_);
+  rows.SetSQL("select n from side_tx");
+  rows.Open();
+  TQuery insert(*connection_);  // made while `rows` streams: a side connection
+  insert.SetSQL("insert into side_tx values (:n)");
+  insert.ParamByName("n").SetInteger(5);
+  insert.Prepare();
+  rows.Close();
+  connection_->StartTransaction();
+  insert.Execute();
+  connection_->Rollback();
+  TQuery count(*connection_);
+  count.SetSQL("select count(*) from side_tx");
+  count.Open();
+  EXPECT_EQ(count.Field(0).AsText(), "4") << "the insert escaped the transaction";
+}
+
+TEST_F(MysqlDataTest, ServersOutsideStrictModeStillRefuseToCutValues) {
+  auto& server = testsupport::TestMariaDb::Shared();
+  TConnection root("MySQL");
+  root.Server = server.Host();
+  root.Port = server.Port();
+  root.Username = server.RootUser();
+  root.Password = server.RootPassword();
+  root.Open();
+  root.ExecSQL("set global sql_mode = ''");
+  auto lax = test::OpenMysql();
+  root.ExecSQL("set global sql_mode = default");
+  lax->ExecSQL("drop table if exists strict_t");
+  lax->ExecSQL("create table strict_t (s varchar(5), t tinyint)");
+  EXPECT_THROW(lax->ExecSQL("insert into strict_t values ('too long', 1)"), EDatabaseError);
+  EXPECT_THROW(lax->ExecSQL("insert into strict_t values ('ok', 100000)"), EDatabaseError);
+  TQuery count(*lax);
+  count.SetSQL("select count(*) from strict_t");
+  count.Open();
+  EXPECT_EQ(count.Field(0).AsText(), "0");
+}
+
 TEST_F(MysqlDataTest, TransactionsCommitAndRollBack) {
   connection_->ExecSQL("drop table if exists tx");
   connection_->ExecSQL("create table tx (n int) engine=InnoDB");

@@ -49,6 +49,12 @@ THandle Connect(const TConnectionSettings& settings) {
                          CLIENT_MULTI_RESULTS) == nullptr) {
     ThrowMysqlError(mysql);
   }
+  // A server outside strict mode cuts a too-long text or clamps a number
+  // with only a warning; a copy tool must see that as the row's error.
+  static constexpr std::string_view kStrict =
+      "SET SESSION sql_mode = IF(@@SESSION.sql_mode = '', 'STRICT_ALL_TABLES', "
+      "CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'))";
+  if (mysql_real_query(mysql, kStrict.data(), kStrict.size()) != 0) ThrowMysqlError(mysql);
   return handle;
 }
 

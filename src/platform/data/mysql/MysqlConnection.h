@@ -25,6 +25,7 @@ public:
   void Rollback() override;
   std::string EscapeString(std::string_view text) override;
   TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) override;
+  bool ClosesBeforeStatements() const override { return true; }
 
 private:
   MYSQL* Handle() const;

@@ -271,6 +271,18 @@ TMetaTable OdbcConnection::GetMetaData(const std::string& kind,
 std::string BuildOdbcConnectionString(const TConnectionSettings& settings) {
   std::string driver = settings.Option("Driver");
   if (driver.empty()) driver = "FreeTDS";
+  if (IsFreeTds(driver)) {
+    // FreeTDS ends a braced value at the first '}' (it knows no doubling), so
+    // such a value would change what the rest of the string says.
+    const std::pair<const char*, const std::string*> values[] = {
+        {"server name", &settings.Server}, {"database name", &settings.Database},
+        {"user name", &settings.Username}, {"password", &settings.Password}};
+    for (const auto& [what, value] : values) {
+      if (value->find('}') != std::string::npos) {
+        throw EDatabaseError(std::string("The ") + what + " cannot contain '}' with the FreeTDS driver");
+      }
+    }
+  }
   const bool integrated = settings.Option("Authentication") == "auWindows";
   const int port = settings.Port > 0 ? settings.Port : 1433;
   std::string text = "DRIVER=" + Braced(driver) + ";";

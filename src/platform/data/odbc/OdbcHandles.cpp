@@ -71,3 +71,22 @@ void CheckOdbc(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const cha
 }
 
 }  // namespace larkspan::data::odbc
+
+namespace larkspan::data::odbc {
+
+void CheckOdbcStrict(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context) {
+  if (rc == SQL_SUCCESS_WITH_INFO) {
+    SQLCHAR state[6];
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT number = 1;
+         OdbcSucceeded(SQLGetDiagRec(handleType, handle, number, state, &native, nullptr, 0, &length));
+         ++number) {
+      if (state[0] != '0' || state[1] != '1') ThrowOdbcError(handleType, handle, context);
+    }
+    return;
+  }
+  CheckOdbc(rc, handleType, handle, context);
+}
+
+}  // namespace larkspan::data::odbc

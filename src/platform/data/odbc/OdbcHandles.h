@@ -18,6 +18,12 @@ void CheckOdbc(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const cha
 
 inline bool OdbcSucceeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
+// Also fails on SQL_SUCCESS_WITH_INFO when a diagnostic record is an error
+// rather than a warning: FreeTDS reports an error raised in the middle of a
+// result (a division by zero on row 8001) that way, and the rows after it
+// would otherwise vanish without a word.
+void CheckOdbcStrict(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context);
+
 [[noreturn]] void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* context);
 
 }  // namespace larkspan::data::odbc

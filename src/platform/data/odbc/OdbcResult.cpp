@@ -1,5 +1,6 @@
 #include "platform/data/odbc/OdbcResult.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -122,12 +123,23 @@ void OdbcResult::Bind() {
   // Array fetch only when every column is bound; SQLGetData of later
   // columns needs one row per fetch.
   bool allBound = true;
-  for (const auto& column : fetch_) allBound = allBound && column.bound;
+  SQLLEN rowWidth = 0;
+  for (const auto& column : fetch_) {
+    allBound = allBound && column.bound;
+    if (column.bound) rowWidth += column.width + static_cast<SQLLEN>(sizeof(SQLLEN));
+  }
   if (!allBound) arraySize_ = 1;
+  // Wide text columns make wide rows: keep one block within a budget.
+  constexpr SQLLEN kBlockBudget = 16 * 1024 * 1024;
+  if (rowWidth > 0) {
+    arraySize_ = std::max<SQLULEN>(1, std::min<SQLULEN>(arraySize_, static_cast<SQLULEN>(kBlockBudget / rowWidth)));
+  }
+  rowStatus_.assign(arraySize_, SQL_ROW_SUCCESS);
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
   CheckOdbc(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(arraySize_), 0),
             SQL_HANDLE_STMT, stmt_, "SQL_ATTR_ROW_ARRAY_SIZE");
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &rowsInBlock_, 0);
+  SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0);
   for (std::size_t i = 0; i < fetch_.size(); ++i) {
     Column& column = fetch_[i];
     if (!column.bound) continue;
@@ -152,6 +164,7 @@ void OdbcResult::Release() {
   SQLFreeStmt(stmt_, SQL_UNBIND);
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+  SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
 }
 
 bool OdbcResult::Fetch() {
@@ -164,12 +177,15 @@ bool OdbcResult::Fetch() {
       finished_ = true;
       return false;
     }
-    CheckOdbc(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch");
+    CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch");
     started_ = true;
     rowInBlock_ = 0;
     if (rowsInBlock_ == 0) {
       finished_ = true;
       return false;
+    }
+    for (SQLULEN row = 0; row < rowsInBlock_; ++row) {
+      if (rowStatus_[row] == SQL_ROW_ERROR) ThrowOdbcError(SQL_HANDLE_STMT, stmt_, "SQLFetch");
     }
   }
   for (auto& column : fetch_) column.valueReady = false;

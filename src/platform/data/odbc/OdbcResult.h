@@ -59,6 +59,7 @@ private:
   SQLULEN rowsInBlock_ = 0;
   SQLULEN rowInBlock_ = 0;
   SQLULEN arraySize_ = 1;
+  std::vector<SQLUSMALLINT> rowStatus_;
   bool started_ = false;
   bool finished_ = false;
   std::vector<char> chunk_;

@@ -12,6 +12,20 @@ namespace {
 constexpr SQLULEN kMaxBoundChars = 4000;
 constexpr SQLULEN kMaxBoundBytes = 8000;
 
+// SQL Server counts national text in UTF-16 units: a character beyond the
+// Basic Multilingual Plane (4 UTF-8 bytes) takes two.
+std::size_t Utf16Units(std::string_view utf8) {
+  std::size_t units = 0;
+  for (unsigned char c : utf8) {
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// The declared size of a MAX parameter; a fixed value keeps the prepared
+// plan when the next value has another length.
+constexpr SQLULEN kMaxTypeSize = 1073741823;
+
 bool IsBinaryType(TFieldType type) {
   return type == TFieldType::ftBlob || type == TFieldType::ftBytes ||
          type == TFieldType::ftVarBytes || type == TFieldType::ftGraphic;
@@ -66,22 +80,21 @@ OdbcStatement::ParamBinding OdbcStatement::BindingFor(const TParamValue& param) 
     case TKind::Float: return {SQL_C_DOUBLE, SQL_DOUBLE, 15};
     case TKind::Boolean: return {SQL_C_BIT, SQL_BIT, 1};
     case TKind::Bytes:
-      return param.Text.size() > kMaxBoundBytes
-                 ? ParamBinding{SQL_C_BINARY, SQL_LONGVARBINARY, static_cast<SQLULEN>(param.Text.size())}
-                 : ParamBinding{SQL_C_BINARY, SQL_VARBINARY, kMaxBoundBytes};
+      return param.Text.size() > kMaxBoundBytes ? ParamBinding{SQL_C_BINARY, SQL_LONGVARBINARY, kMaxTypeSize}
+                                                : ParamBinding{SQL_C_BINARY, SQL_VARBINARY, kMaxBoundBytes};
     case TKind::Null:
       if (IsBinaryType(param.DataType)) return {SQL_C_BINARY, SQL_VARBINARY, kMaxBoundBytes};
       return {SQL_C_CHAR, SQL_WVARCHAR, kMaxBoundChars};
     case TKind::String:
       if (IsBinaryType(param.DataType)) {
         return param.Text.size() > kMaxBoundBytes
-                   ? ParamBinding{SQL_C_BINARY, SQL_LONGVARBINARY, static_cast<SQLULEN>(param.Text.size())}
+                   ? ParamBinding{SQL_C_BINARY, SQL_LONGVARBINARY, kMaxTypeSize}
                    : ParamBinding{SQL_C_BINARY, SQL_VARBINARY, kMaxBoundBytes};
       }
       // Always national text, so that no character is lost to the
       // server's code page.
-      if (param.Text.size() > kMaxBoundChars && Utf8Length(param.Text) > kMaxBoundChars) {
-        return {SQL_C_CHAR, SQL_WLONGVARCHAR, static_cast<SQLULEN>(Utf8Length(param.Text))};
+      if (param.Text.size() > kMaxBoundChars && Utf16Units(param.Text) > kMaxBoundChars) {
+        return {SQL_C_CHAR, SQL_WLONGVARCHAR, kMaxTypeSize};
       }
       return {SQL_C_CHAR, SQL_WVARCHAR, kMaxBoundChars};
   }
@@ -93,7 +106,13 @@ void OdbcStatement::BindParams(const std::vector<TParamValue>& params) {
   booleans_.resize(params.size());
   std::vector<ParamBinding> bindings;
   bindings.reserve(params.size());
-  for (const auto& param : params) bindings.push_back(BindingFor(param));
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    // A NULL takes the type its position had, so that a column switching
+    // between NULL and values does not re-prepare the statement every row.
+    const bool keep = params[i].Kind == TParamValue::TKind::Null && i < preparedBindings_.size() &&
+                      params[i].DataType == TFieldType::ftUnknown;
+    bindings.push_back(keep ? preparedBindings_[i] : BindingFor(params[i]));
+  }
   // Parameter types are part of a prepared plan: re-prepare when they change.
   if (prepared_ && !preparedBindings_.empty() && bindings != preparedBindings_) {
     const std::string sql = preparedSql_;
@@ -109,7 +128,15 @@ void OdbcStatement::BindParams(const std::vector<TParamValue>& params) {
     SQLLEN bufferLength = 0;
     using TKind = TParamValue::TKind;
     switch (param.Kind) {
-      case TKind::Null: indicators_[i] = SQL_NULL_DATA; break;
+      case TKind::Null:
+        indicators_[i] = SQL_NULL_DATA;
+        // Integer-typed positions still need a buffer of their C type.
+        if (binding.cType == SQL_C_SBIGINT || binding.cType == SQL_C_DOUBLE) {
+          data = const_cast<std::int64_t*>(&param.Integer);
+        } else if (binding.cType == SQL_C_BIT) {
+          data = &booleans_[i];
+        }
+        break;
       case TKind::Integer:
         data = const_cast<std::int64_t*>(&param.Integer);
         indicators_[i] = 0;
@@ -152,7 +179,7 @@ void OdbcStatement::Execute(const std::string& sql, const std::vector<TParamValu
     rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
                        static_cast<SQLINTEGER>(sql.size()));
   }
-  if (rc != SQL_NO_DATA) CheckOdbc(rc, SQL_HANDLE_STMT, stmt_, "SQLExecute");
+  if (rc != SQL_NO_DATA) CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLExecute");
   TakeCurrentResult();
 }
 
@@ -178,7 +205,7 @@ bool OdbcStatement::NextResult() {
   hasResult_ = false;
   const SQLRETURN rc = SQLMoreResults(stmt_);
   if (rc == SQL_NO_DATA) return false;
-  CheckOdbc(rc, SQL_HANDLE_STMT, stmt_, "SQLMoreResults");
+  CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLMoreResults");
   TakeCurrentResult();
   return true;
 }
