@@ -1,7 +1,5 @@
 #include "app/UDBConvertApp.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string_view>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 #include "db/UDBGlobalStore.h"
 #include "log/ULog.h"
 #include "platform/CommandLine.h"
+#include "platform/Utf8.h"
 
 namespace larkspan {
 
@@ -24,9 +23,7 @@ bool TDBConvertApp::RunCmdLine() {
   for (int i = 1; i <= ParamCount(); ++i) {
     const std::string param = ParamStr(i);
     for (std::string_view work : kWorkParams) {
-      if (param.size() >= work.size() &&
-          std::equal(work.begin(), work.end(), param.begin(),
-                     [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+      if (SameTextAscii(std::string_view(param).substr(0, work.size()), work)) {
         const std::string message = "Unattended runs are not available in this build: " + param;
         TLog::GetGlobalLogger().Error(message);
         std::fprintf(stderr, "%s\n", message.c_str());

@@ -32,17 +32,6 @@ std::string MetaValue(const data::TMetaTable& table, std::size_t row, const char
 
 }  // namespace
 
-std::string ConnectionText(const std::string& user, const std::string& server, int port,
-                           const std::string& database) {
-  std::string text;
-  if (!user.empty()) text += user + "@";
-  if (!server.empty()) text += server + ":";
-  if (port > 0) text += std::to_string(port) + ":";
-  if (!database.empty()) text += database;
-  if (text.ends_with(':')) text.pop_back();
-  return text;
-}
-
 TDBDictionary::~TDBDictionary() = default;
 
 void TDBDictionary::AppendToList(TStringList& list, const std::string& name, const std::string& item) {

@@ -69,9 +69,4 @@ private:
   std::unique_ptr<TDBHelper> helper_;
 };
 
-// "user@server:port:database" with one trailing colon removed, as saved
-// logons are named.
-std::string ConnectionText(const std::string& user, const std::string& server, int port,
-                           const std::string& database);
-
 }  // namespace larkspan

@@ -37,24 +37,11 @@ bool IsFullyQuoted(std::string_view name, char open, char close) {
 
 std::string TDBHelper::QuoteWith(const std::string& name, char open, char close) {
   if (IsFullyQuoted(name, open, close)) return name;
-  std::string quoted(1, open);
-  for (char c : name) {
-    quoted.push_back(c);
-    if (c == close) quoted.push_back(close);
-  }
-  quoted.push_back(close);
-  return quoted;
+  const std::string closing(1, close);
+  return std::string(1, open) + Replaced(name, closing, closing + closing) + closing;
 }
 
-std::string TDBHelper::EscapeString(const std::string& text) const {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '\'') out.push_back('\'');
-  }
-  return out;
-}
+std::string TDBHelper::EscapeString(const std::string& text) const { return Replaced(text, "'", "''"); }
 
 std::string TDBHelper::GetParamSql(const std::string& paramName, const std::string&) const {
   return ":" + paramName;

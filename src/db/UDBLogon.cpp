@@ -70,7 +70,7 @@ bool TDBLogon::LogonByParams(const TStringList& params) {
   return Connect("Can not via cmd login database ");
 }
 
-bool TDBLogon::TestStatementWorks() {
+bool TDBLogon::TestStatementWorks(std::string& error) {
   const auto helper = TDBObjectFactory::NewDBHelper(connection_->ProviderName);
   const std::string sql = helper->GetTestSql();
   if (sql.empty()) return connection_->Connected();
@@ -80,13 +80,15 @@ bool TDBLogon::TestStatementWorks() {
     query.Open();
     return true;
   } catch (const std::exception& e) {
-    TLog::GetGlobalLogger().Debug(std::string("TDBLogon.CheckConnection: ") + e.what());
+    error = MaskPassword(e.what(), option_->Password);
+    TLog::GetGlobalLogger().Debug("TDBLogon.CheckConnection: " + error);
     return false;
   }
 }
 
 bool TDBLogon::CheckConnection() {
-  if (connection_->Connected() && TestStatementWorks()) return true;
+  std::string error;
+  if (connection_->Connected() && TestStatementWorks(error)) return true;
   // A connection still marked open may be dead: reconnect and test again.
   try {
     connection_->Close();
@@ -95,7 +97,9 @@ bool TDBLogon::CheckConnection() {
     ShowErrorDialog(MaskPassword(e.what(), option_->Password));
     return false;
   }
-  return connection_->Connected() && TestStatementWorks();
+  if (TestStatementWorks(error)) return true;
+  ShowErrorDialog(error);
+  return false;
 }
 
 std::string TDBLogon::GetConnectionName() const { return option_->GetConnectionName(*connection_); }

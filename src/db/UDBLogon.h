@@ -46,7 +46,8 @@ public:
   void OpenTunnel();
 
 private:
-  bool TestStatementWorks();
+  // False with the reason in `error` when the kind's test statement fails.
+  bool TestStatementWorks(std::string& error);
   // Opens the tunnel when asked and connects; errors get `prefix`.
   bool Connect(const std::string& prefix);
 

@@ -1,5 +1,7 @@
 #include "db/ULogonOption.h"
 
+#include <cstdint>
+
 #include "db/UPasswordCipher.h"
 #include "db/USSHConnection.h"
 #include "platform/FileUtil.h"
@@ -10,23 +12,6 @@
 #include "platform/data/Connection.h"
 
 namespace larkspan {
-namespace {
-
-// Builds a new text rather than replacing in place, which keeps g++ 12's
-// -Wrestrict quiet in optimised builds.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t start = 0;
-  for (std::size_t pos; (pos = text.find(from, start)) != std::string_view::npos;
-       start = pos + from.size()) {
-    out.append(text.substr(start, pos - start)).append(to);
-  }
-  out.append(text.substr(start));
-  return out;
-}
-
-}  // namespace
 
 std::string ParamValue(const TStringList& params, const std::string& first, const std::string& second) {
   const std::string value(TrimBlanks(params.Value(first)));
@@ -34,10 +19,10 @@ std::string ParamValue(const TStringList& params, const std::string& first, cons
   return std::string(TrimBlanks(params.Value(second)));
 }
 
-std::string TLogonOption::EscapeName(const std::string& name) { return ReplaceAll(name, "\\", "//"); }
+std::string TLogonOption::EscapeName(const std::string& name) { return Replaced(name, "\\", "//"); }
 
 std::string TLogonOption::UnescapeName(const std::string& name) {
-  return ReplaceAll(ReplaceAll(name, "//", "\\"), "_$slash$_", "\\");
+  return Replaced(Replaced(name, "//", "\\"), "_$slash$_", "\\");
 }
 
 std::string TLogonOption::GetEntryKey(const std::string& name) const {
@@ -140,13 +125,24 @@ void TDBLogonOption::ApplyToConnectionAndSSH(data::TConnection& connection, TSSH
 }
 
 std::string TDBLogonOption::GetConnectionName(const data::TConnection& connection) const {
+  return ConnectionText(connection.Username, connection.Server, connection.Port, connection.Database);
+}
+
+std::string ConnectionText(const std::string& user, const std::string& server, int port,
+                           const std::string& database) {
   std::string text;
-  if (!connection.Username.empty()) text += connection.Username + "@";
-  if (!connection.Server.empty()) text += connection.Server + ":";
-  if (connection.Port > 0) text += std::to_string(connection.Port) + ":";
-  if (!connection.Database.empty()) text += connection.Database;
+  if (!user.empty()) text += user + "@";
+  if (!server.empty()) text += server + ":";
+  if (port > 0) text += std::to_string(port) + ":";
+  if (!database.empty()) text += database;
   if (text.ends_with(':')) text.pop_back();
   return text;
+}
+
+int PortOrDefault(const std::string& text, int fallback) {
+  long long port = 0;
+  return TryParseInteger(text, port) && port >= INT32_MIN && port <= INT32_MAX ? static_cast<int>(port)
+                                                                              : fallback;
 }
 
 void TDBLogonOption::ReadRegistry(TRegistry& registry) {

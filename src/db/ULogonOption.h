@@ -92,6 +92,14 @@ protected:
   void WriteIni(TMyIniFile& ini, const std::string& section) override;
 };
 
+// "user@server:port:database" with one trailing colon removed: the name a
+// successful logon is saved under, and the connection's description.
+std::string ConnectionText(const std::string& user, const std::string& server, int port,
+                           const std::string& database);
+
+// The port number of a text, or `fallback` when it is not one.
+int PortOrDefault(const std::string& text, int fallback);
+
 // The value of the first parameter name that is present and not empty,
 // trimmed; else the trimmed value of the second.
 std::string ParamValue(const TStringList& params, const std::string& first, const std::string& second);

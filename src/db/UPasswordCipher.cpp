@@ -155,15 +155,7 @@ std::string DecryptPassword(const std::string& stored) {
 }
 
 std::string MaskPassword(const std::string& text, const std::string& password) {
-  if (password.empty()) return text;
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t pos; (pos = text.find(password, start)) != std::string::npos;
-       start = pos + password.size()) {
-    out.append(text, start, pos - start).append("******");
-  }
-  out.append(text, start);
-  return out;
+  return Replaced(text, password, "******");
 }
 
 }  // namespace larkspan

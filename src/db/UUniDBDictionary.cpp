@@ -1,7 +1,6 @@
 #include "db/UUniDBDictionary.h"
 
-#include <charconv>
-
+#include "db/ULogonOption.h"
 #include "platform/Utf8.h"
 #include "platform/data/MetaData.h"
 
@@ -15,10 +14,8 @@ int SqlServerVersionFromText(const std::string& versionText) {
   const auto dash = versionText.find('-', from);
   const std::string_view number = TrimBlanks(std::string_view(versionText).substr(
       from, dash == std::string::npos ? std::string::npos : dash - from));
-  int value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || error != std::errc() || end != number.data() + number.size()) return 0;
-  return value;
+  long long value = 0;
+  return TryParseInteger(number, value) ? static_cast<int>(value) : 0;
 }
 
 std::string TUniDBDictionary::GetConnectionDescription() const {

@@ -2,9 +2,10 @@
 
 #include <memory>
 #include <mutex>
-#include <strings.h>
 #include <utility>
 #include <vector>
+
+#include "platform/Utf8.h"
 
 namespace larkspan {
 namespace {
@@ -27,7 +28,7 @@ TLogger& TLog::GetLogger(const std::string& name) {
   LoggerRegistry& registry = Registry();
   std::lock_guard lock(registry.mutex);
   for (auto& [known, logger] : registry.loggers) {
-    if (strcasecmp(known.c_str(), name.c_str()) == 0) return *logger;
+    if (SameTextAscii(known, name)) return *logger;
   }
   registry.loggers.emplace_back(name, std::make_unique<TLogger>());
   return *registry.loggers.back().second;

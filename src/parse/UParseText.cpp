@@ -38,17 +38,6 @@ void TrimInPlace(std::string& text) {
   text.erase(0, start);
 }
 
-std::size_t ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return 0;
-  std::size_t count = 0;
-  for (std::size_t pos = text.find(from); pos != std::string::npos;
-       pos = text.find(from, pos + to.size())) {
-    text.replace(pos, from.size(), to);
-    ++count;
-  }
-  return count;
-}
-
 bool ReplaceFirst(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return false;
   const std::size_t pos = text.find(from);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Utf8.h"
+
 // Small text operations the parsers share. All of them work on UTF-8 bytes:
 // they only ever compare or change ASCII characters, so they never cut a
 // multi-byte sequence.
@@ -15,7 +17,7 @@ bool ContainsNoCase(std::string_view text, std::string_view part);
 void TrimInPlace(std::string& text);
 
 // Every occurrence, left to right, case-sensitive; returns the count.
-std::size_t ReplaceAll(std::string& text, std::string_view from, std::string_view to);
+using larkspan::ReplaceAll;
 // The first occurrence only; false when there is none.
 bool ReplaceFirst(std::string& text, std::string_view from, std::string_view to);
 

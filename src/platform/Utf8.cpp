@@ -1,5 +1,6 @@
 #include "platform/Utf8.h"
 
+#include <charconv>
 #include <cstdint>
 
 namespace larkspan {
@@ -8,6 +9,14 @@ std::size_t Utf8Length(std::string_view text) {
   std::size_t count = 0;
   for (unsigned char c : text) count += !IsUtf8Continuation(c);
   return count;
+}
+
+std::size_t Utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (unsigned char c : text) {
+    if (!IsUtf8Continuation(c)) units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
 }
 
 std::string_view Utf8Left(std::string_view text, std::size_t count) {
@@ -109,6 +118,31 @@ std::string_view TrimBlanks(std::string_view text) {
   if (first == std::string_view::npos) return text.substr(text.size());
   const auto last = text.find_last_not_of(kBlanks);
   return text.substr(first, last - first + 1);
+}
+
+std::size_t ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return 0;
+  std::size_t count = 0;
+  for (std::size_t pos = text.find(from); pos != std::string::npos;
+       pos = text.find(from, pos + to.size())) {
+    text.replace(pos, from.size(), to);
+    ++count;
+  }
+  return count;
+}
+
+std::string Replaced(std::string_view text, std::string_view from, std::string_view to) {
+  std::string copy(text);
+  ReplaceAll(copy, from, to);
+  return copy;
+}
+
+bool TryParseInteger(std::string_view text, long long& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  return begin != end && error == std::errc() && stop == end;
 }
 
 }  // namespace larkspan

@@ -1,7 +1,5 @@
 #include "db/mssql/UMsSqlDBLogonOption.h"
 
-#include <charconv>
-
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/Utf8.h"
@@ -11,12 +9,6 @@ namespace larkspan {
 namespace {
 
 constexpr const char* kServerAuthentication = "SQL Server Authentication";
-
-int PortOrDefault(const std::string& text, int fallback) {
-  int port = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  return text.empty() || error != std::errc() || end != text.data() + text.size() ? fallback : port;
-}
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "db/mysql/UMysqlDBHelper.h"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "platform/Utf8.h"
@@ -20,8 +19,7 @@ long long VarcharLength(const std::string& lowerType) {
       start == std::string::npos || close == std::string::npos ? std::string()
                                                                : lowerType.substr(start, close - start);
   long long value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+  if (!TryParseInteger(digits, value)) {
     throw std::invalid_argument("'" + digits + "' is not a valid integer value");
   }
   return value;

@@ -1,6 +1,6 @@
 #include "db/mysql/UMysqlDBLogonOption.h"
 
-#include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 #include "db/USSHConnection.h"
@@ -14,11 +14,6 @@ namespace larkspan {
 namespace {
 
 constexpr long long kWantedPacket = 524288000;  // 500 MB
-
-bool ParseInt(const std::string& text, int& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
 
 }  // namespace
 
@@ -55,8 +50,7 @@ std::string TMysqlDBLogonOption::GetCmdLineParams() const {
 void TMysqlDBLogonOption::ApplyToConnection(data::TConnection& connection) const {
   connection.ProviderName = "MySQL";
   connection.Server = Server;
-  int port = 0;
-  connection.Port = ParseInt(Port, port) ? port : 3306;
+  connection.Port = PortOrDefault(Port, 3306);
   connection.Username = Username;
   connection.Password = Password;
   connection.Database = Database;
@@ -124,9 +118,11 @@ void TMysqlDBLogonOption::ReadRegistry(TRegistry& registry) {
 void TMysqlDBLogonOption::WriteRegistry(TRegistry& registry) {
   TDBLogonOption::WriteRegistry(registry);
   registry.WriteString("Server", Server);
-  int port = 0;
-  if (!ParseInt(Port, port)) throw std::invalid_argument("'" + Port + "' is not a valid integer value");
-  registry.WriteInteger("Port", port);
+  long long port = 0;
+  if (!TryParseInteger(Port, port) || port < INT32_MIN || port > INT32_MAX) {
+    throw std::invalid_argument("'" + Port + "' is not a valid integer value");
+  }
+  registry.WriteInteger("Port", static_cast<std::int32_t>(port));
   registry.WriteString("Username", Username);
   registry.WriteString("Database", Database);
 }

@@ -1,20 +1,23 @@
 #include "platform/data/DateTimeText.h"
 
-#include <cctype>
+#include <cstdint>
 
 namespace larkspan::data {
 namespace {
 
-bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t count, int& value) {
-  if (pos + count > text.size()) return false;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Between minDigits and maxDigits digits at the cursor.
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits,
+                int& value) {
+  std::size_t count = 0;
   value = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const char c = text[pos + i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+  while (count < maxDigits && pos + count < text.size() && IsDigit(text[pos + count])) {
+    value = value * 10 + (text[pos + count] - '0');
+    ++count;
   }
   pos += count;
-  return true;
+  return count >= minDigits;
 }
 
 bool Expect(std::string_view text, std::size_t& pos, char c) {
@@ -23,28 +26,29 @@ bool Expect(std::string_view text, std::size_t& pos, char c) {
   return true;
 }
 
-bool ReadTime(std::string_view text, std::size_t& pos, TDateTimeParts& parts) {
-  if (!ReadDigits(text, pos, 2, parts.Hour) || !Expect(text, pos, ':') ||
-      !ReadDigits(text, pos, 2, parts.Minute) || !Expect(text, pos, ':') ||
-      !ReadDigits(text, pos, 2, parts.Second)) {
+bool ReadDate(std::string_view text, std::size_t& pos, TDateTimeParts& parts) {
+  return ReadDigits(text, pos, 4, 4, parts.Year) && Expect(text, pos, '-') &&
+         ReadDigits(text, pos, 2, 2, parts.Month) && Expect(text, pos, '-') &&
+         ReadDigits(text, pos, 2, 2, parts.Day);
+}
+
+bool ReadTime(std::string_view text, std::size_t& pos, std::size_t hourDigits, TDateTimeParts& parts) {
+  if (!ReadDigits(text, pos, 1, hourDigits, parts.Hour) || !Expect(text, pos, ':') ||
+      !ReadDigits(text, pos, 2, 2, parts.Minute) || !Expect(text, pos, ':') ||
+      !ReadDigits(text, pos, 2, 2, parts.Second)) {
     return false;
   }
   parts.Fraction = 0;
-  if (pos < text.size() && text[pos] == '.') {
-    ++pos;
-    std::uint32_t fraction = 0;
-    int digits = 0;
-    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-      if (digits < 9) {
-        fraction = fraction * 10 + static_cast<std::uint32_t>(text[pos] - '0');
-        ++digits;
-      }
-      ++pos;
+  if (!Expect(text, pos, '.')) return true;
+  std::uint32_t scale = 1000000000;
+  const std::size_t start = pos;
+  for (; pos < text.size() && IsDigit(text[pos]); ++pos) {
+    if (pos - start < 9) {
+      scale /= 10;
+      parts.Fraction += static_cast<std::uint32_t>(text[pos] - '0') * scale;
     }
-    for (; digits < 9; ++digits) fraction *= 10;
-    parts.Fraction = fraction;
   }
-  return true;
+  return pos > start;
 }
 
 bool ReadOffset(std::string_view text, std::size_t& pos, TDateTimeParts& parts) {
@@ -54,12 +58,21 @@ bool ReadOffset(std::string_view text, std::size_t& pos, TDateTimeParts& parts) 
   const int sign = text[pos] == '-' ? -1 : 1;
   ++pos;
   int hours = 0, minutes = 0;
-  if (!ReadDigits(text, pos, 2, hours) || !Expect(text, pos, ':') ||
-      !ReadDigits(text, pos, 2, minutes)) {
+  if (!ReadDigits(text, pos, 2, 2, hours) || !Expect(text, pos, ':') ||
+      !ReadDigits(text, pos, 2, 2, minutes)) {
     return false;
   }
   parts.OffsetMinutes = sign * (hours * 60 + minutes);
   return true;
+}
+
+// Where the fraction's digits end, or npos when the text has no fraction.
+std::size_t FractionEnd(std::string_view text, std::size_t& point) {
+  point = text.find('.');
+  if (point == std::string_view::npos) return point;
+  std::size_t end = point + 1;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  return end;
 }
 
 }  // namespace
@@ -67,32 +80,41 @@ bool ReadOffset(std::string_view text, std::size_t& pos, TDateTimeParts& parts) 
 bool ParseDateTimeText(std::string_view text, TDateTimeParts& parts) {
   parts = TDateTimeParts{};
   std::size_t pos = 0;
-  if (text.size() >= 8 && text[2] == ':') {
-    return ReadTime(text, pos, parts) && pos == text.size();
+  if (ReadDate(text, pos, parts)) {
+    if (pos == text.size()) return true;
+    if (text[pos] != ' ' && text[pos] != 'T') return false;
+    ++pos;
+    return ReadTime(text, pos, 2, parts) && ReadOffset(text, pos, parts) && pos == text.size();
   }
-  if (!ReadDigits(text, pos, 4, parts.Year) || !Expect(text, pos, '-') ||
-      !ReadDigits(text, pos, 2, parts.Month) || !Expect(text, pos, '-') ||
-      !ReadDigits(text, pos, 2, parts.Day)) {
-    return false;
+  parts = TDateTimeParts{};
+  pos = 0;
+  const bool negative = Expect(text, pos, '-');
+  if (!ReadTime(text, pos, 3, parts) || pos != text.size()) return false;
+  if (negative) {
+    parts.Hour = -parts.Hour;
+    parts.Minute = -parts.Minute;
+    parts.Second = -parts.Second;
   }
-  if (pos == text.size()) return true;
-  if (text[pos] != ' ' && text[pos] != 'T') return false;
-  ++pos;
-  if (!ReadTime(text, pos, parts)) return false;
-  return ReadOffset(text, pos, parts) && pos == text.size();
+  return true;
+}
+
+std::string_view TrimFractionZeros(std::string_view text) {
+  std::size_t point;
+  const std::size_t end = FractionEnd(text, point);
+  if (end != text.size()) return text;  // no fraction, or something follows it
+  std::size_t keep = end;
+  while (keep > point + 1 && text[keep - 1] == '0') --keep;
+  return text.substr(0, keep == point + 1 ? point : keep);
 }
 
 void NormalizeDateTimeText(std::string& text) {
   TDateTimeParts parts;
   if (!ParseDateTimeText(text, parts)) return;
-  const auto point = text.find('.');
-  if (point == std::string::npos) return;
-  std::size_t end = point + 1;
-  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-  std::size_t keep = end;
-  while (keep > point + 1 && text[keep - 1] == '0') --keep;
-  if (keep == point + 1) keep = point;  // an all-zero fraction goes with its point
-  text.erase(keep, end - keep);
+  std::size_t point;
+  const std::size_t end = FractionEnd(text, point);
+  if (end == std::string::npos) return;
+  const std::size_t kept = TrimFractionZeros(std::string_view(text).substr(0, end)).size();
+  text.erase(kept, end - kept);
 }
 
 }  // namespace larkspan::data

@@ -7,15 +7,25 @@
 
 namespace larkspan::data {
 
-// Reads "yyyy-mm-dd", "hh:nn:ss[.f...]", "yyyy-mm-dd hh:nn:ss[.f...]" and
-// either followed by " +hh:mm" / "-hh:mm" (a 'T' may separate date and
-// time). Fraction digits beyond nine are ignored. False when the text has
-// none of these shapes.
+// The date and time texts of both providers, in one place.
+
+// Reads "yyyy-mm-dd", "[-]h[hh]:nn:ss[.f...]", "yyyy-mm-dd hh:nn:ss[.f...]"
+// and the date-time followed by " +hh:mm" / "-hh:mm" (a 'T' may separate
+// date and time). Times may have up to three hour digits and a sign
+// (MySQL TIME spans -838:59:59 to 838:59:59); a negative time gives negative
+// Hour, Minute and Second. Fraction digits beyond nine are ignored; a point
+// must be followed by at least one digit. Zero dates give zero parts. False
+// when the text has none of these shapes.
 bool ParseDateTimeText(std::string_view text, TDateTimeParts& parts);
 
-// Rewrites a server's date/time text into the layer's canonical form: the
-// fraction without trailing zeros (and without the point when it is zero),
-// a blank before an offset. Texts of another shape are left unchanged.
+// The canonical form of a text that ends with its fraction: trailing zeros
+// dropped, and the point too when nothing else is left. A view into the
+// same text, so the row loop copies nothing.
+std::string_view TrimFractionZeros(std::string_view text);
+
+// The canonical form of any date/time text a server sends (the fraction as
+// TrimFractionZeros makes it, a blank before an offset kept). Texts of
+// another shape are left unchanged.
 void NormalizeDateTimeText(std::string& text);
 
 }  // namespace larkspan::data

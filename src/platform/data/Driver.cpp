@@ -6,10 +6,11 @@
 
 namespace larkspan::data {
 
+bool IsMysqlProvider(std::string_view providerName) { return SameTextAscii(providerName, "mysql"); }
+
 std::unique_ptr<TDriverConnection> NewDriverConnection(const std::string& providerName) {
-  const std::string name = AsciiLower(providerName);
-  if (name == "sql server") return odbc::NewOdbcDriverConnection();
-  if (name == "mysql") return NewMysqlDriverConnection();
+  if (SameTextAscii(providerName, "sql server")) return odbc::NewOdbcDriverConnection();
+  if (IsMysqlProvider(providerName)) return NewMysqlDriverConnection();
   return nullptr;
 }
 

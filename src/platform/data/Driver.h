@@ -150,6 +150,10 @@ public:
   virtual bool ClosesBeforeStatements() const { return false; }
 };
 
+// True for the MySQL provider (whose SQL reads backslash escapes in literals
+// and ends statements with ';').
+bool IsMysqlProvider(std::string_view providerName);
+
 // Creates the driver of a provider name ("SQL Server", "MySQL");
 // nullptr for an unknown one.
 std::unique_ptr<TDriverConnection> NewDriverConnection(const std::string& providerName);

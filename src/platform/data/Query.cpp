@@ -1,7 +1,5 @@
 #include "platform/data/Query.h"
 
-#include <charconv>
-
 #include "platform/Utf8.h"
 
 namespace larkspan::data {
@@ -27,9 +25,8 @@ bool TField::AsDateTime(TDateTimeParts& parts) const {
 
 std::int64_t TField::AsLargeInt() const {
   const std::string_view text = TrimBlanks(AsText());
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+  long long value = 0;
+  if (!TryParseInteger(text, value)) {
     throw EDatabaseError("'" + std::string(text) + "' is not a valid integer value for field '" +
                          Name() + "'");
   }
@@ -52,8 +49,7 @@ void TQuery::SetSQL(std::string sql) {
   Close();
   Unprepare();
   sql_ = std::move(sql);
-  const bool backslashEscapes = AsciiLower(connection_.ProviderName).find("mysql") != std::string::npos;
-  parsed_ = ParseParams(sql_, backslashEscapes);
+  parsed_ = ParseParams(sql_, IsMysqlProvider(connection_.ProviderName));
   params_.Assign(parsed_.Positions);
 }
 
@@ -133,7 +129,16 @@ void TQuery::Next() {
     eof_ = true;
     return;
   }
-  if (result_->Fetch()) {
+  bool fetched;
+  try {
+    fetched = result_->Fetch();
+  } catch (...) {
+    // A broken result has no further rows; the error goes to the caller and
+    // the connection is freed for other statements.
+    Close();
+    throw;
+  }
+  if (fetched) {
     ++recNo_;
     return;
   }

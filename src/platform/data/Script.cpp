@@ -123,8 +123,7 @@ std::vector<std::string> SplitMysqlScript(std::string_view script) {
 }
 
 std::vector<std::string> SplitScript(const std::string& providerName, std::string_view script) {
-  return AsciiLower(providerName).find("mysql") != std::string::npos ? SplitMysqlScript(script)
-                                                                       : SplitSqlServerScript(script);
+  return IsMysqlProvider(providerName) ? SplitMysqlScript(script) : SplitSqlServerScript(script);
 }
 
 std::vector<std::string> TScript::Statements() const {

@@ -97,7 +97,19 @@ TEST(DateTimeText, NormalizesFractionsAndParsesParts) {
     NormalizeDateTimeText(value);
     EXPECT_EQ(value, expected) << text;
   }
+  const std::pair<const char*, const char*> trimmed[] = {
+      {"10:00:00.000000", "10:00:00"}, {"10:00:00.500", "10:00:00.5"}, {"10:00:00", "10:00:00"},
+      {"2024-01-01 00:00:00.000100", "2024-01-01 00:00:00.0001"},
+      {"2024-01-01 00:00:00.500 +01:00", "2024-01-01 00:00:00.500 +01:00"},  // not at the end
+  };
+  for (const auto& [text, expected] : trimmed) EXPECT_EQ(TrimFractionZeros(text), expected) << text;
+
   TDateTimeParts parts;
+  ASSERT_TRUE(ParseDateTimeText("-838:59:59.5", parts));
+  EXPECT_EQ(parts.Hour, -838);
+  EXPECT_EQ(parts.Second, -59);
+  EXPECT_EQ(parts.Fraction, 500000000u);
+  EXPECT_FALSE(ParseDateTimeText("12:00:00.", parts));
   ASSERT_TRUE(ParseDateTimeText("2020-03-05 14:07:09.1234567 -05:00", parts));
   EXPECT_EQ(parts.Year, 2020);
   EXPECT_EQ(parts.Day, 5);

@@ -2,10 +2,7 @@
 
 #include <mysql.h>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-
+#include "platform/FlagText.h"
 #include "platform/data/mysql/MysqlDriver.h"
 #include "platform/data/mysql/MysqlError.h"
 #include "platform/data/mysql/MysqlMetaData.h"
@@ -16,12 +13,6 @@ namespace {
 
 constexpr unsigned kConnectTimeoutSeconds = 15;
 constexpr const char* kUseUnicodeOption = "UseUnicode";
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 using THandle = std::unique_ptr<MYSQL, decltype(&mysql_close)>;
 
@@ -60,20 +51,13 @@ THandle Connect(const TConnectionSettings& settings) {
 
 }  // namespace
 
-bool MysqlOptionIsTrue(std::string_view text) {
-  if (EqualsIgnoringCase(text, "true")) return true;
-  long long number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size() && number != 0;
-}
-
 TMysqlConnection::~TMysqlConnection() { Close(); }
 
 void TMysqlConnection::Open(const TConnectionSettings& settings) {
   Close();
   THandle handle = Connect(settings);
   session_ = std::make_shared<TMysqlSession>(handle.release(),
-                                             MysqlOptionIsTrue(settings.Option(kUseUnicodeOption)));
+                                             FlagTextToBool(settings.Option(kUseUnicodeOption)));
 }
 
 void TMysqlConnection::Close() {

@@ -33,8 +33,4 @@ private:
   std::shared_ptr<TMysqlSession> session_;
 };
 
-// "True"/"False" in any case, or an integer with non-zero meaning true;
-// anything else, including an empty text, is false.
-bool MysqlOptionIsTrue(std::string_view text);
-
 }  // namespace larkspan::data

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/data/DateTimeText.h"
 #include "platform/data/mysql/MysqlError.h"
 
 namespace larkspan::data {
@@ -46,7 +47,7 @@ std::string_view TMysqlResultBase::Text(std::size_t column) {
       return BitValueText(bytes, bitTexts_[column]);
     case TMysqlValueKind::Time:
     case TMysqlValueKind::DateTime:
-      return WithoutZeroFraction(bytes);
+      return TrimFractionZeros(bytes);
   }
   return bytes;
 }

@@ -15,13 +15,8 @@ using TBitTextBuffer = std::array<char, 24>;
 // decimal value they hold.
 std::string_view BitValueText(std::string_view bytes, TBitTextBuffer& buffer);
 
-// "hh:mm:ss.000000" -> "hh:mm:ss"; other texts unchanged.
-std::string_view WithoutZeroFraction(std::string_view text);
-
-// Splits "yyyy-mm-dd", "[-]hhh:mm:ss[.f]" or "yyyy-mm-dd hh:mm:ss[.f]" (as
-// kind says) into parts. Zero dates give zero parts; a negative time gives
-// negative Hour, Minute and Second (the Fraction cannot carry a sign). False
-// for a text that is none of these.
+// Splits a DATE, TIME or DATETIME text (as kind says) into parts; false
+// for a text of another kind or shape.
 bool ParseMysqlDateTime(std::string_view text, TMysqlValueKind kind, TDateTimeParts& parts);
 
 }  // namespace larkspan::data

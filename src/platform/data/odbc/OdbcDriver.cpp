@@ -11,21 +11,13 @@
 namespace larkspan::data::odbc {
 namespace {
 
-// A connection-string value in braces, so ';', '=' and '}' in a password
-// cannot change the string's meaning.
-std::string Braced(const std::string& value) {
-  std::string out = "{";
-  for (char c : value) {
-    out.push_back(c);
-    if (c == '}') out.push_back('}');
-  }
-  out.push_back('}');
-  return out;
-}
+// A connection-string value in braces, so ';' and '=' in a password cannot
+// change the string's meaning ('}' doubled, as ODBC drivers read it).
+std::string Braced(const std::string& value) { return "{" + Replaced(value, "}", "}}") + "}"; }
 
 bool IsFreeTds(const std::string& driver) {
-  return AsciiLower(driver).find("freetds") != std::string::npos ||
-         AsciiLower(driver).find("tdsodbc") != std::string::npos;
+  const std::string name = AsciiLower(driver);
+  return name.find("freetds") != std::string::npos || name.find("tdsodbc") != std::string::npos;
 }
 
 class OdbcConnection : public TDriverConnection {
@@ -94,13 +86,7 @@ public:
 
   std::string EscapeString(std::string_view text) override {
     // T-SQL literals know one escape: the doubled quote.
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-      out.push_back(c);
-      if (c == '\'') out.push_back('\'');
-    }
-    return out;
+    return Replaced(text, "'", "''");
   }
 
   TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) override;

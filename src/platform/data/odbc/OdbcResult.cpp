@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/Utf8.h"
 #include "platform/data/DateTimeText.h"
 #include "platform/data/odbc/OdbcHandles.h"
 #include "platform/data/odbc/OdbcTypeMap.h"
@@ -19,8 +20,8 @@ bool IsDateOrTime(TFieldType type) {
          type == ftTimeStampOffset;
 }
 
-std::string LowerTypeName(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::string LowerTypeName(std::string_view typeName) {
+  std::string name = AsciiLower(typeName);
   // Identity columns are reported as "int identity".
   if (const auto blank = name.find(' '); blank != std::string::npos) name.resize(blank);
   return name;

@@ -12,16 +12,6 @@ namespace {
 constexpr SQLULEN kMaxBoundChars = 4000;
 constexpr SQLULEN kMaxBoundBytes = 8000;
 
-// SQL Server counts national text in UTF-16 units: a character beyond the
-// Basic Multilingual Plane (4 UTF-8 bytes) takes two.
-std::size_t Utf16Units(std::string_view utf8) {
-  std::size_t units = 0;
-  for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
-  }
-  return units;
-}
-
 // The declared size of a MAX parameter; a fixed value keeps the prepared
 // plan when the next value has another length.
 constexpr SQLULEN kMaxTypeSize = 1073741823;
@@ -92,8 +82,8 @@ OdbcStatement::ParamBinding OdbcStatement::BindingFor(const TParamValue& param) 
                    : ParamBinding{SQL_C_BINARY, SQL_VARBINARY, kMaxBoundBytes};
       }
       // Always national text, so that no character is lost to the
-      // server's code page.
-      if (param.Text.size() > kMaxBoundChars && Utf16Units(param.Text) > kMaxBoundChars) {
+      // server's code page; its size counts UTF-16 units.
+      if (param.Text.size() > kMaxBoundChars && Utf16Length(param.Text) > kMaxBoundChars) {
         return {SQL_C_CHAR, SQL_WLONGVARCHAR, kMaxTypeSize};
       }
       return {SQL_C_CHAR, SQL_WVARCHAR, kMaxBoundChars};
@@ -104,8 +94,8 @@ OdbcStatement::ParamBinding OdbcStatement::BindingFor(const TParamValue& param) 
 void OdbcStatement::BindParams(const std::vector<TParamValue>& params) {
   indicators_.resize(params.size());
   booleans_.resize(params.size());
-  std::vector<ParamBinding> bindings;
-  bindings.reserve(params.size());
+  std::vector<ParamBinding>& bindings = bindings_;  // reused: this runs once per row
+  bindings.clear();
   for (std::size_t i = 0; i < params.size(); ++i) {
     // A NULL takes the type its position had, so that a column switching
     // between NULL and values does not re-prepare the statement every row.
@@ -119,11 +109,11 @@ void OdbcStatement::BindParams(const std::vector<TParamValue>& params) {
     Unprepare();
     Prepare(sql, params.size());
   }
-  preparedBindings_ = bindings;
+  preparedBindings_.swap(bindings);
   SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
   for (std::size_t i = 0; i < params.size(); ++i) {
     const TParamValue& param = params[i];
-    const ParamBinding& binding = bindings[i];
+    const ParamBinding& binding = preparedBindings_[i];
     SQLPOINTER data = nullptr;
     SQLLEN bufferLength = 0;
     using TKind = TParamValue::TKind;
@@ -185,24 +175,21 @@ void OdbcStatement::Execute(const std::string& sql, const std::vector<TParamValu
 
 void OdbcStatement::TakeCurrentResult() {
   result_.reset();
-  hasResult_ = false;
   SQLSMALLINT columns = 0;
   SQLNumResultCols(stmt_, &columns);
   if (columns > 0) {
     result_ = std::make_unique<OdbcResult>(stmt_, fetchRows_);
-    hasResult_ = true;
     return;
   }
   SQLLEN count = -1;
   if (OdbcSucceeded(SQLRowCount(stmt_, &count)) && count >= 0) rowsAffected_ = count;
 }
 
-TDriverResult* OdbcStatement::Result() { return hasResult_ ? result_.get() : nullptr; }
+TDriverResult* OdbcStatement::Result() { return result_.get(); }
 
 bool OdbcStatement::NextResult() {
   if (result_) result_->Release();
   result_.reset();
-  hasResult_ = false;
   const SQLRETURN rc = SQLMoreResults(stmt_);
   if (rc == SQL_NO_DATA) return false;
   CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLMoreResults");
@@ -213,7 +200,6 @@ bool OdbcStatement::NextResult() {
 void OdbcStatement::CloseCursor() {
   if (result_) result_->Release();
   result_.reset();
-  hasResult_ = false;
   SQLFreeStmt(stmt_, SQL_CLOSE);
 }
 

@@ -51,10 +51,10 @@ private:
   bool prepared_ = false;
   std::string preparedSql_;
   std::vector<ParamBinding> preparedBindings_;
+  std::vector<ParamBinding> bindings_;  // scratch of the next execution
   std::vector<SQLLEN> indicators_;
   std::vector<unsigned char> booleans_;
   std::unique_ptr<OdbcResult> result_;
-  bool hasResult_ = false;
   std::int64_t rowsAffected_ = -1;
   int fetchRows_ = 50;
 };

@@ -119,7 +119,7 @@ std::vector<TypeCase> TypeCases() {
       {"date", "'2024-02-29'", ftDate, ftDate, "date", "2024-02-29", 0, 0, 0, Parts(2024, 2, 29)},
       {"date", "'0000-00-00'", ftDate, ftDate, "date", "0000-00-00", 0, 0, 0, Parts(0, 0, 0)},
       {"time", "'-838:59:59'", ftTime, ftTime, "time", "-838:59:59", 0, 0, 0, Parts(0, 0, 0, -838, -59, -59)},
-      {"time(3)", "'12:34:56.5'", ftTime, ftTime, "time", "12:34:56.500", 0, 0, 3,
+      {"time(3)", "'12:34:56.5'", ftTime, ftTime, "time", "12:34:56.5", 0, 0, 3,
        Parts(0, 0, 0, 12, 34, 56, 500000000)},
       {"datetime(6)", "'2024-01-02 03:04:05.123456'", ftDateTime, ftDateTime, "datetime",
        "2024-01-02 03:04:05.123456", 0, 0, 6, Parts(2024, 1, 2, 3, 4, 5, 123456000)},

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/data/mysql/MysqlConnection.h"
 #include "platform/data/mysql/MysqlValueText.h"
 
 namespace larkspan::data {
@@ -49,31 +48,12 @@ TEST(MysqlValueTextTest, ParsesDateAndTimeTexts) {
   }
 }
 
-TEST(MysqlValueTextTest, DropsOnlyAllZeroFractions) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"10:00:00.000000", "10:00:00"},
-      {"10:00:00.500", "10:00:00.500"},
-      {"10:00:00", "10:00:00"},
-      {"2024-01-01 00:00:00.0", "2024-01-01 00:00:00"},
-      {"2024-01-01 00:00:00.000100", "2024-01-01 00:00:00.000100"}};
-  for (const auto& [text, expected] : cases) EXPECT_EQ(WithoutZeroFraction(text), expected) << text;
-}
-
 TEST(MysqlValueTextTest, BitValuesAsDecimal) {
   TBitTextBuffer buffer;
   EXPECT_EQ(BitValueText(std::string("\x00", 1), buffer), "0");
   EXPECT_EQ(BitValueText("\x81", buffer), "129");
   EXPECT_EQ(BitValueText(std::string("\x01\x00", 2), buffer), "256");
   EXPECT_EQ(BitValueText(std::string(8, '\xFF'), buffer), "18446744073709551615");
-}
-
-TEST(MysqlValueTextTest, OptionTruth) {
-  const std::pair<const char*, bool> cases[] = {
-      {"True", true}, {"true", true},   {"TRUE", true},   {"1", true},  {"-1", true},
-      {"42", true},   {"False", false}, {"false", false}, {"0", false}, {"", false},
-      {"yes", false}, {"1x", false},    {" true", false}};
-  for (const auto& [text, expected] : cases)
-    EXPECT_EQ(MysqlOptionIsTrue(text), expected) << '"' << text << '"';
 }
 
 }  // namespace
