@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test against real servers.
+# UndefinedBehaviorSanitizer, runs every test against real servers, and then
+# builds the optimised configuration (built only, so that a warning that
+# appears only at -O3 cannot slip in).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/packages.sh
 BUILD_DIR="${BUILD_DIR:-build-sanitize}"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPAN_SANITIZE=ON >/dev/null
+RELEASE_DIR="${RELEASE_DIR:-build-release}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPAN_SANITIZE=ON -DLARKSPAN_WERROR=ON >/dev/null
 ninja -C "$BUILD_DIR"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure "$@"
+
+cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKSPAN_WERROR=ON >/dev/null
+ninja -C "$RELEASE_DIR"

@@ -1,6 +1,6 @@
 #include <exception>
 
-#include "app/UErrorDialog.h"
+#include "core/UErrorDialog.h"
 #include "app/ULarkspan.h"
 #include "app/UUnitInit.h"
 #include "platform/CommandLine.h"

@@ -5,8 +5,8 @@
 #include <locale.h>
 #include <sys/utsname.h>
 
-#include "app/UAppUtils.h"
-#include "app/UErrorDialog.h"
+#include "core/UAppUtils.h"
+#include "core/UErrorDialog.h"
 #include "app/UExceptionStat.h"
 #include "log/ULog.h"
 #include "platform/CommandLine.h"

@@ -1,6 +1,6 @@
 #include "app/UAppSettings.h"
 
-#include "app/UAppUtils.h"
+#include "core/UAppUtils.h"
 #include "platform/FlagText.h"
 
 namespace larkspan {

@@ -1,7 +1,7 @@
 #include "app/UConvertApp.h"
 
 #include "convert/session/UConvertGlobalStore.h"
-#include "app/UErrorDialog.h"
+#include "core/UErrorDialog.h"
 
 namespace larkspan {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/UErrorDialog.h"
+#include "core/UErrorDialog.h"
 #include "log/ULog.h"
 #include "log/UMemoryLogAppender.h"
 

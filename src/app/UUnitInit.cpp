@@ -4,8 +4,8 @@
 #include "app/UExceptionStat.h"
 #include "db/mssql/UMsSqlDBClassInit.h"
 #include "db/mysql/UMysqlDBClassInit.h"
-#include "parse/mssql/UMsSqlConvertClassInit.h"
-#include "parse/mysql/UMysqlConvertClassInit.h"
+#include "convert/mssql/UMsSqlConvertClassInit.h"
+#include "convert/mysql/UMysqlConvertClassInit.h"
 
 namespace larkspan {
 

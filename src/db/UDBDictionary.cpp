@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/FlagText.h"
-#include "db/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "log/ULog.h"
 #include "platform/Utf8.h"
 #include "platform/data/MetaData.h"

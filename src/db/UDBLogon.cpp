@@ -1,6 +1,6 @@
 #include "db/UDBLogon.h"
 
-#include "app/UErrorDialog.h"
+#include "core/UErrorDialog.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UPasswordCipher.h"
 #include "log/ULog.h"

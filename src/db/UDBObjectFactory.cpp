@@ -1,6 +1,6 @@
 #include "db/UDBObjectFactory.h"
 
-#include "db/URttiUtil.h"
+#include "core/URttiUtil.h"
 
 namespace larkspan {
 

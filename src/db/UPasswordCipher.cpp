@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/UAppUtils.h"
+#include "core/UAppUtils.h"
 #include "platform/IniFile.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf8.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/UAppUtils.h"
+#include "core/UAppUtils.h"
 #include "log/ULog.h"
 #include "platform/ssh/KnownKeyStore.h"
 #include "platform/ssh/LoopbackListener.h"

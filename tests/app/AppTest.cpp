@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include "app/UAppSettings.h"
-#include "app/UAppUtils.h"
-#include "app/UErrorDialog.h"
+#include "core/UAppUtils.h"
+#include "core/UErrorDialog.h"
 #include "app/UExceptionStat.h"
 #include "platform/FlagText.h"
 #include "app/ULarkspan.h"

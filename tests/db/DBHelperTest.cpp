@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "db/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "db/mssql/UMsSqlDBClassInit.h"
 #include "db/mssql/UMsSqlDBHelper.h"
 #include "db/mysql/UMysqlDBClassInit.h"

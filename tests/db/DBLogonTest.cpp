@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/UErrorDialog.h"
+#include "core/UErrorDialog.h"
 #include "common/TempFolder.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UPasswordCipher.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/UAppUtils.h"
+#include "core/UAppUtils.h"
 #include "common/TempFolder.h"
 #include "db/UPasswordCipher.h"
 

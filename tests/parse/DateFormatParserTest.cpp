@@ -4,13 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "db/URttiUtil.h"
 #include "parse/UDateFormatMatcher.h"
 #include "parse/UDateFormatParser.h"
 #include "parse/UDateLocaleTranslator.h"
-#include "parse/mssql/UMsSqlConvertClassInit.h"
 #include "parse/mssql/UMsSqlDateFormatParser.h"
-#include "parse/mysql/UMysqlConvertClassInit.h"
 #include "parse/mysql/UMysqlDateFormatParser.h"
 
 namespace larkspan {
@@ -430,20 +427,6 @@ TEST(DateLocaleTranslator, ReadsTheCLocale) {
   EXPECT_EQ(c.LocalePM(), "PM");
   const TDateLocaleTranslator missing = TDateLocaleTranslator::ForLocale("xx_NOWHERE.UTF-8");
   EXPECT_EQ(missing.LocaleMonths()[0], "Jan");
-}
-
-TEST(DateFormatParserRegistry, DialectParsersAreFoundByName) {
-  RegisterMysqlConvertClasses();
-  RegisterMsSqlConvertClasses();
-  auto mysql = TRttiUtil::CreateObjectOf<TDateFormatParser>(GetKindClassName("Mysql", "DateFormatParser"),
-                                                            "TDateFormatParser");
-  EXPECT_EQ(mysql->ClassName(), "TMysqlDateFormatParser");
-  EXPECT_EQ(mysql->ToDBFormat("dd/mm/yyyy"), "%d/%m/%Y");
-  auto mssql = TRttiUtil::CreateObjectOf<TDateFormatParser>(GetKindClassName("MsSql", "DateFormatParser"),
-                                                            "TDateFormatParser");
-  EXPECT_EQ(mssql->ClassName(), "TMsSqlDateFormatParser");
-  EXPECT_EQ(mssql->ToDBFormat("hh24:mi:ss.fff"), "hh:mi:ss.nnn");
-  EXPECT_EQ(GetKindClassName("Mysql", "DateFormatParser"), "UMysqlDateFormatParser.TMysqlDateFormatParser");
 }
 
 }  // namespace

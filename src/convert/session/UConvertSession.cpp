@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/UAppUtils.h"
+#include "core/UAppUtils.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UConvertSessionObjectFactory.h"
 #include "log/ULog.h"

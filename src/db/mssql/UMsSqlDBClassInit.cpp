@@ -1,6 +1,6 @@
 #include "db/mssql/UMsSqlDBClassInit.h"
 
-#include "db/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "db/mssql/UMsSqlDBDictionary.h"
 #include "db/mssql/UMsSqlDBHelper.h"
 #include "db/mssql/UMsSqlDBLogonOption.h"

@@ -1,6 +1,6 @@
 #include "db/mysql/UMysqlDBClassInit.h"
 
-#include "db/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "db/mysql/UMysqlDBDictionary.h"
 #include "db/mysql/UMysqlDBHelper.h"
 #include "db/mysql/UMysqlDBLogonOption.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/UAppUtils.h"
+#include "core/UAppUtils.h"
 #include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "convert/session/UConvertGlobalStore.h"

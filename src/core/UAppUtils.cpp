@@ -1,4 +1,4 @@
-#include "app/UAppUtils.h"
+#include "core/UAppUtils.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "app/LarkspanVersion.h"
+#include "core/LarkspanVersion.h"
 #include "platform/FileUtil.h"
 #include "platform/Registry.h"
 #include "platform/Utf8.h"

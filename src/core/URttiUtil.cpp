@@ -1,4 +1,4 @@
-#include "db/URttiUtil.h"
+#include "core/URttiUtil.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "app/UErrorDialog.h"
+#include "core/UErrorDialog.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "parse/mysql/UMysqlConvertClassInit.h"
+#include "convert/mysql/UMysqlConvertClassInit.h"
 
-#include "db/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "parse/mysql/UMysqlDateFormatParser.h"
 
 namespace larkspan {

@@ -1,6 +1,6 @@
-#include "parse/mssql/UMsSqlConvertClassInit.h"
+#include "convert/mssql/UMsSqlConvertClassInit.h"
 
-#include "db/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "parse/mssql/UMsSqlDateFormatParser.h"
 
 namespace larkspan {
