@@ -75,21 +75,55 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
   }
 }
 
-TFileLock::TFileLock(const std::string& lockFileName) {
-  fd_ = ::open(lockFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) ThrowErrno("Cannot open lock file", lockFileName);
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
+TFileLock::TFileLock(const std::string& protectedFileName)
+    : lockFileName_(LockFileName(protectedFileName)) {
+  const std::string& name = lockFileName_;
+  for (;;) {
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      if (errno == ELOOP) {
+        throw std::system_error(errno, std::generic_category(),
+                                "Cannot open lock file \"" + name + "\": it is a symbolic link");
+      }
+      ThrowErrno("Cannot open lock file", name);
+    }
+    struct stat held {};
+    if (::fstat(fd_, &held) != 0) {
       const int saved = errno;
       ::close(fd_);
       errno = saved;
-      ThrowErrno("Cannot lock", lockFileName);
+      ThrowErrno("Cannot inspect lock file", name);
     }
+    if (!S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) {
+      ::close(fd_);
+      throw std::system_error(EPERM, std::generic_category(),
+                              "Cannot use lock file \"" + name +
+                                  "\": it is not a regular file of the current user");
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        const int saved = errno;
+        ::close(fd_);
+        errno = saved;
+        ThrowErrno("Cannot lock", name);
+      }
+    }
+    // The previous holder removes the file on release; a lock taken on a
+    // file that is no longer at that name protects nothing, so start over.
+    struct stat current {};
+    if (::lstat(name.c_str(), &current) == 0 && current.st_ino == held.st_ino &&
+        current.st_dev == held.st_dev) {
+      return;
+    }
+    ::close(fd_);
   }
 }
 
 TFileLock::~TFileLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  // Removed while still held, so that a waiter never ends up holding a file
+  // that has gone; closing then releases the lock.
+  ::unlink(lockFileName_.c_str());
+  ::close(fd_);
 }
 
 std::string ExtractFileDir(const std::string& path) {

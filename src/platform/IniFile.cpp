@@ -3,10 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
-#include <cstdio>
-#include <functional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/FileUtil.h"
 #include "platform/TextEncoding.h"
@@ -60,15 +57,6 @@ std::vector<std::string> SplitFileLines(const std::string& text) {
   return lines;
 }
 
-// A lock file per INI file, kept out of the user's folders.
-std::string LockFileName(const std::string& fileName) {
-  const std::string folder = "/tmp/larkspan-ini-locks-" + std::to_string(::getuid());
-  ::mkdir(folder.c_str(), 0700);
-  char name[32];
-  std::snprintf(name, sizeof name, "/%016zx.lock", std::hash<std::string>{}(ExpandFileName(fileName)));
-  return folder + name;
-}
-
 // The text to write so that the reader gives back exactly `value`.
 std::string ProtectValue(const std::string& value) {
   if (value.empty()) return value;
@@ -110,13 +98,38 @@ void TMyIniFile::Load() const {
   stamp_ = exists ? st.st_mtim : std::timespec{};
 }
 
-template <typename Change>
-void TMyIniFile::Modify(Change&& change) {
-  TFileLock lock(LockFileName(fileName_));
+void TMyIniFile::Modify(std::function<bool()> change) {
+  if (updateDepth_ > 0) {
+    pending_.push_back(std::move(change));
+    return;
+  }
+  Apply({std::move(change)});
+}
+
+void TMyIniFile::Apply(const std::vector<std::function<bool()>>& changes) {
+  TFileLock lock(fileName_);
   loaded_ = false;  // what another writer saved counts, not our cached copy
   Load();
-  if (change()) Save();
+  bool changed = false;
+  for (const auto& change : changes) changed = change() || changed;
+  if (changed) Save();
 }
+
+void TMyIniFile::BeginUpdate() { ++updateDepth_; }
+
+void TMyIniFile::EndUpdate() {
+  if (updateDepth_ == 0) throw std::logic_error("TMyIniFile::EndUpdate without BeginUpdate");
+  if (--updateDepth_ > 0) return;
+  std::vector<std::function<bool()>> changes;
+  changes.swap(pending_);
+  if (!changes.empty()) Apply(changes);
+}
+
+void TMyIniFile::CancelUpdate() {
+  updateDepth_ = 0;
+  pending_.clear();
+}
+
 
 void TMyIniFile::Save() {
   std::string text;
@@ -202,8 +215,8 @@ void TMyIniFile::WriteString(const std::string& section, const std::string& key,
     throw std::invalid_argument("An INI value cannot be longer than " + std::to_string(MaxValueLength) +
                                 " characters (key \"" + key + "\")");
   }
-  const std::string line = std::string(TrimBlanks(key)) + "=" + ProtectValue(value);
-  Modify([&] {
+  std::string line = std::string(TrimBlanks(key)) + "=" + ProtectValue(value);
+  Modify([this, section, key, line = std::move(line)] {
     Range range;
     if (!FindSection(section, range)) {
       if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
@@ -277,7 +290,7 @@ std::vector<std::pair<std::string, std::string>> TMyIniFile::ReadSectionValues(
 }
 
 void TMyIniFile::EraseSection(const std::string& section) {
-  Modify([&] {
+  Modify([this, section] {
     Range range;
     if (!FindSection(section, range)) return false;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range.header),
@@ -287,7 +300,7 @@ void TMyIniFile::EraseSection(const std::string& section) {
 }
 
 void TMyIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  Modify([&] {
+  Modify([this, section, key] {
     Range range;
     if (!FindSection(section, range)) return false;
     const std::size_t index = FindKey(range, key);

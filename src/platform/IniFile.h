@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/UpdateScope.h"
 
 namespace larkspan {
 
@@ -21,9 +24,11 @@ namespace larkspan {
 // Files are read as UTF-8 (with or without BOM), UTF-16LE with BOM, or
 // otherwise Windows-1252; they are written as UTF-8 with CR LF line ends.
 // The file is read again whenever it changed on disk since the last read;
-// every write re-reads it under an exclusive lock (shared by all processes
-// of the user) and replaces it atomically, so two writers never lose each
-// other's keys.
+// every write re-reads it under the file's lock (TFileLock) and replaces it
+// atomically, so two writers never lose each other's keys. Writes between
+// BeginUpdate and EndUpdate (see TIniFileUpdate) are applied together: one
+// locked re-read and one replacement of the file for all of them, so a save
+// of many keys is all or nothing and costs one write.
 //
 // A value that the reader would change (blanks at either end, or enclosed
 // in a pair of quotes) is written between double quotes, which the reader
@@ -59,6 +64,14 @@ public:
   void EraseSection(const std::string& section);
   void DeleteKey(const std::string& section, const std::string& key);
 
+  // Writes made until the matching EndUpdate wait and are then applied, in
+  // order, in one locked read-modify-write. Reads meanwhile see the file as
+  // it is on disk. Updates nest; the outermost EndUpdate writes.
+  void BeginUpdate();
+  void EndUpdate();
+  // Drops every waiting write and ends the update.
+  void CancelUpdate();
+
 private:
   struct Range {
     std::size_t header = 0;  // index of the [section] line
@@ -68,9 +81,9 @@ private:
   void Load() const;
   void Save();
   // Runs `change` on the file as it is on disk now, under the write lock,
-  // and saves when it returns true.
-  template <typename Change>
-  void Modify(Change&& change);
+  // and saves when it returns true; inside an update it waits for EndUpdate.
+  void Modify(std::function<bool()> change);
+  void Apply(const std::vector<std::function<bool()>>& changes);
   bool FindSection(const std::string& section, Range& range) const;
   // Index of the key's line within the range, or npos.
   std::size_t FindKey(const Range& range, const std::string& key) const;
@@ -82,6 +95,11 @@ private:
   mutable std::timespec stamp_{};
   mutable long long size_ = -1;
   mutable unsigned long long inode_ = 0;
+  int updateDepth_ = 0;
+  std::vector<std::function<bool()>> pending_;
 };
+
+// One atomic save of many keys of an INI file.
+using TIniFileUpdate = TUpdateScope<TMyIniFile>;
 
 }  // namespace larkspan

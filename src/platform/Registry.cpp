@@ -132,7 +132,7 @@ template <typename Change>
 bool ModifyStore(Change&& change) {
   const std::string fileName = TRegistry::StoreFileName();
   std::filesystem::create_directories(ExtractFileDir(fileName));
-  TFileLock lock(fileName + ".lock");
+  TFileLock lock(fileName);
   Store store = LoadStore();
   const bool changed = change(store);
   if (changed) WriteFileAtomically(fileName, Format(store));
@@ -167,18 +167,16 @@ const Value* FindValue(const Store& store, const std::string& path, const std::s
   return nullptr;
 }
 
-void SetValue(const std::string& path, const std::string& name, bool isDword, std::string data) {
-  ModifyStore([&](Store& store) {
-    EnsureKey(store, path);
-    Key& key = store[AsciiLower(path)];
-    if (Value* value = FindValue(key, name)) {
-      value->isDword = isDword;
-      value->data = std::move(data);
-    } else {
-      key.values.push_back(Value{name, isDword, std::move(data)});
-    }
-    return true;
-  });
+void PutValue(Store& store, const std::string& path, const std::string& name, bool isDword,
+              std::string data) {
+  EnsureKey(store, path);
+  Key& key = store[AsciiLower(path)];
+  if (Value* value = FindValue(key, name)) {
+    value->isDword = isDword;
+    value->data = std::move(data);
+  } else {
+    key.values.push_back(Value{name, isDword, std::move(data)});
+  }
 }
 
 }  // namespace
@@ -199,10 +197,14 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   const std::string path = NormalizePath(key);
   if (!KeyExists(path)) {
     if (!canCreate) return false;
-    ModifyStore([&](Store& store) {
-      EnsureKey(store, path);
-      return true;
-    });
+    if (updateDepth_ > 0) {
+      pending_.push_back(TPendingValue{path, {}, true, false, {}});
+    } else {
+      ModifyStore([&](Store& store) {
+        EnsureKey(store, path);
+        return true;
+      });
+    }
   }
   current_ = path;
   return true;
@@ -258,9 +260,45 @@ std::string TRegistry::ReadString(const std::string& name) const {
   return value->data;
 }
 
-void TRegistry::WriteString(const std::string& name, const std::string& value) {
+void TRegistry::SetValue(const std::string& name, bool isDword, std::string data) {
   RequireOpen();
-  SetValue(current_, name, false, value);
+  if (updateDepth_ > 0) {
+    pending_.push_back(TPendingValue{current_, name, false, isDword, std::move(data)});
+    return;
+  }
+  ModifyStore([&](Store& store) {
+    PutValue(store, current_, name, isDword, std::move(data));
+    return true;
+  });
+}
+
+void TRegistry::BeginUpdate() { ++updateDepth_; }
+
+void TRegistry::EndUpdate() {
+  if (updateDepth_ == 0) throw std::logic_error("TRegistry::EndUpdate without BeginUpdate");
+  if (--updateDepth_ > 0) return;
+  std::vector<TPendingValue> values;
+  values.swap(pending_);
+  if (values.empty()) return;
+  ModifyStore([&](Store& store) {
+    for (auto& value : values) {
+      if (value.keyOnly) {
+        EnsureKey(store, value.path);
+      } else {
+        PutValue(store, value.path, value.name, value.isDword, std::move(value.data));
+      }
+    }
+    return true;
+  });
+}
+
+void TRegistry::CancelUpdate() {
+  updateDepth_ = 0;
+  pending_.clear();
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+  SetValue(name, false, value);
 }
 
 void TRegistry::UpdateStrings(
@@ -290,8 +328,7 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) const {
 }
 
 void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
-  RequireOpen();
-  SetValue(current_, name, true, std::to_string(value));
+  SetValue(name, true, std::to_string(value));
 }
 
 std::vector<std::string> TRegistry::GetKeyNames() const {

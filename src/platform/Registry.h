@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/UpdateScope.h"
+
 namespace larkspan {
 
 // The per-user settings store that stands in for the current user's
@@ -16,7 +18,8 @@ namespace larkspan {
 // Every operation reads the file afresh, and every change is one
 // read-modify-write under an exclusive file lock finished by an atomic
 // rename, so a scheduled run and the workbench can write at the same time
-// without losing each other's values.
+// without losing each other's values. Value writes between BeginUpdate and
+// EndUpdate (see TRegistryUpdate) reach the file in one such cycle.
 class TRegistry {
 public:
   // "$XDG_CONFIG_HOME/larkspan/settings.reg" (or ~/.config/...).
@@ -51,15 +54,41 @@ public:
   void UpdateStrings(
       const std::function<void(std::vector<std::pair<std::string, std::string>>&)>& change);
 
+  // Value writes (WriteString, WriteInteger, WriteBool) and keys that
+  // OpenKey creates, made until the matching EndUpdate, wait and are then
+  // applied, in order, in one locked read-modify-write; reads meanwhile see
+  // the store as it is on disk, and other changes take effect at once.
+  // Updates nest.
+  void BeginUpdate();
+  void EndUpdate();
+  // Drops every waiting write and ends the update.
+  void CancelUpdate();
+
   // Names of the direct subkeys of the current key, in name order.
   std::vector<std::string> GetKeyNames() const;
   // Names of the current key's values, in the order they were first written.
   std::vector<std::string> GetValueNames() const;
 
 private:
+  // A value to write, or a key to create (keyOnly).
+  struct TPendingValue {
+    std::string path;
+    std::string name;
+    bool keyOnly = false;
+    bool isDword = false;
+    std::string data;
+  };
+
   void RequireOpen() const;
+  void SetValue(const std::string& name, bool isDword, std::string data);
+
   std::string current_;
+  int updateDepth_ = 0;
+  std::vector<TPendingValue> pending_;
 };
+
+// One atomic save of many values of the settings store.
+using TRegistryUpdate = TUpdateScope<TRegistry>;
 
 // Thrown by the settings store for read errors of the registry kind.
 class ERegistryException : public std::runtime_error {

@@ -43,19 +43,41 @@ std::string DecodeUtf16LE(std::string_view bytes) {
   return out;
 }
 
+void AppendWindows1252(std::string& out, std::string_view bytes) {
+  for (unsigned char c : bytes) AppendUtf8(out, Windows1252ToCodePoint(c));
+}
+
+// Line ends are the same bytes in UTF-8 and Windows-1252, so the lines can
+// be told apart before either decoding.
+std::string DecodeUtf8OrAnsiLines(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(start, end - start);
+    if (IsValidUtf8(line)) {
+      out.append(line);
+    } else {
+      AppendWindows1252(out, line);
+    }
+    const std::size_t next = bytes.find_first_not_of("\r\n", end);
+    out.append(bytes.substr(end, (next == std::string_view::npos ? bytes.size() : next) - end));
+    start = next == std::string_view::npos ? bytes.size() : next;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string DecodeText(std::string_view bytes, TTextEncoding encoding) {
   switch (encoding) {
-    case TTextEncoding::Utf8: return std::string(bytes);
-    case TTextEncoding::Utf8Bom: return std::string(bytes.substr(3));
+    case TTextEncoding::Utf8:
+    case TTextEncoding::Windows1252: return DecodeUtf8OrAnsiLines(bytes);
+    case TTextEncoding::Utf8Bom: return DecodeUtf8OrAnsiLines(bytes.substr(3));
     case TTextEncoding::Utf16LE: return DecodeUtf16LE(bytes.substr(2));
-    case TTextEncoding::Windows1252: {
-      std::string out;
-      out.reserve(bytes.size() + bytes.size() / 4);
-      for (unsigned char c : bytes) AppendUtf8(out, Windows1252ToCodePoint(c));
-      return out;
-    }
   }
   return std::string(bytes);
 }

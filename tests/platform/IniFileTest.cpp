@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "common/FileBytes.h"
+#include "common/FileReplacements.h"
 #include "common/TempFolder.h"
 #include "platform/IniFile.h"
 
@@ -176,6 +177,47 @@ TEST_F(IniFileTest, ASecondWriterSKeysAreNotLost) {
   }
 }
 
+// Many keys saved in one update reach the file in one replacement, and a
+// second writer's keys written meanwhile are kept.
+TEST_F(IniFileTest, AnUpdateWritesManyKeysAtOnce) {
+  test::WriteBytes(file_, "[Load]\r\nKept=1\r\n");
+  test::FileReplacements replacements(file_);
+  TMyIniFile ini(file_);
+  TIniFileUpdate update(ini);
+  for (int i = 0; i < 200; ++i) ini.WriteInteger("Load", "K" + std::to_string(i), i);
+  ini.DeleteKey("Load", "K7");
+  ini.WriteString("Other", "A", "a");
+  EXPECT_EQ(replacements.Count(), 0);
+  EXPECT_FALSE(ini.ValueExists("Load", "K0")) << "reads see the file as it is on disk";
+  TMyIniFile(file_).WriteString("Load", "Elsewhere", "x");
+  EXPECT_EQ(replacements.Count(), 1);
+  update.Commit();
+  EXPECT_EQ(replacements.Count(), 1);
+  const TMyIniFile reread(file_);
+  EXPECT_EQ(reread.ReadSection("Load").size(), 1u + 1u + 199u);
+  EXPECT_EQ(reread.ReadString("Load", "K199", ""), "199");
+  EXPECT_FALSE(reread.ValueExists("Load", "K7"));
+  EXPECT_EQ(reread.ReadString("Load", "Elsewhere", ""), "x");
+  EXPECT_EQ(reread.ReadString("Other", "A", ""), "a");
+}
+
+TEST_F(IniFileTest, AnUpdateLeftWithoutCommitWritesNothing) {
+  test::WriteBytes(file_, "[Load]\r\nA=1\r\n");
+  try {
+    TMyIniFile ini(file_);
+    TIniFileUpdate update(ini);
+    ini.WriteString("Load", "A", "2");
+    ini.WriteString("Load", "B", "bad\nvalue");
+    update.Commit();
+    ADD_FAILURE() << "a value with a line break was written";
+  } catch (const std::invalid_argument&) {
+  }
+  EXPECT_EQ(test::ReadBytes(file_), "[Load]\r\nA=1\r\n");
+  TMyIniFile ini(file_);
+  ini.WriteString("Load", "A", "3");  // the object writes at once again
+  EXPECT_EQ(TMyIniFile(file_).ReadString("Load", "A", ""), "3");
+}
+
 TEST_F(IniFileTest, ReadsUtf16LeAndUtf8BomAndWindows1252Files) {
   struct EncodingCase {
     const char* name;
@@ -192,12 +234,26 @@ TEST_F(IniFileTest, ReadsUtf16LeAndUtf8BomAndWindows1252Files) {
       {"utf-8 bom", "\xEF\xBB\xBF[Load]\r\nName=Grüße € Ž\r\n"},
       {"utf-8", "[Load]\r\nName=Grüße € Ž\r\n"},
       {"windows-1252", "[Load]\r\nName=Gr\xFC\xDF" "e \x80 \x8E\r\n"},
+      // One line of another encoding spoils only itself.
+      {"utf-8 with a windows-1252 line", "[Load]\r\nStray=caf\xE9\r\nName=Grüße € Ž\r\n"},
+      {"utf-8 bom with a windows-1252 line",
+       "\xEF\xBB\xBF[Load]\r\nName=Grüße € Ž\r\nStray=caf\xE9\n"},
   };
   for (const auto& c : cases) {
     test::WriteBytes(file_, c.bytes);
     TMyIniFile ini(file_);
     EXPECT_EQ(ini.ReadString("Load", "Name", ""), "Grüße € Ž") << c.name;
+    if (ini.ValueExists("Load", "Stray")) {
+      EXPECT_EQ(ini.ReadString("Load", "Stray", ""), "café") << c.name;
+    }
   }
+}
+
+// The next write stores every line in UTF-8; the good lines keep their bytes.
+TEST_F(IniFileTest, RewritingAMixedFileKeepsItsGoodLines) {
+  test::WriteBytes(file_, "[Load]\r\nName=Grüße\r\nStray=caf\xE9\r\n");
+  TMyIniFile(file_).WriteString("Load", "New", "ü");
+  EXPECT_EQ(test::ReadBytes(file_), "[Load]\r\nName=Grüße\r\nStray=café\r\nNew=ü\r\n");
 }
 
 TEST_F(IniFileTest, RewritesAUtf16FileAsUtf8KeepingItsContent) {

@@ -67,7 +67,7 @@ void TKnownKeyStore::Store(const std::string& name, const TSshHostKey& key) {
   }
   const std::string newLine = name + " " + key.Type + " " + key.Base64;
 
-  const TFileLock lock(fileName_ + ".lock");
+  const TFileLock lock(fileName_);
   std::string bytes;
   const bool exists = ReadWholeFile(fileName_, bytes);
   std::string out = exists ? "" : kHeader;
