@@ -60,8 +60,10 @@ void TLogonOption::LoadFromRegistry(const std::string& name) {
 
 void TLogonOption::SaveToRegistry(const std::string& name) {
   TRegistry registry;
+  TRegistryUpdate update(registry);
   registry.OpenKey(GetEntryKey(name), true);
   WriteRegistry(registry);
+  update.Commit();
 }
 
 void TLogonOption::LoadFromIni(const std::string& fileName, const std::string& section) {
@@ -71,7 +73,9 @@ void TLogonOption::LoadFromIni(const std::string& fileName, const std::string& s
 
 void TLogonOption::SaveToIni(const std::string& fileName, const std::string& section) {
   TMyIniFile ini(fileName);
+  TIniFileUpdate update(ini);
   WriteIni(ini, section);
+  update.Commit();
 }
 
 void TLogonOption::ReadRegistry(TRegistry& registry) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
+#include "common/FileReplacements.h"
+#include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "db/UPasswordCipher.h"
 #include "db/mssql/UMsSqlDBLogonOption.h"
@@ -153,6 +157,51 @@ TEST_F(LogonOptionTest, IniSectionKeepsThePasswordWhateverSavePasswordSays) {
   EXPECT_TRUE(sparse.UseSSH);
   EXPECT_EQ(sparse.SSHOption.SSHPort, 22);
   EXPECT_EQ(sparse.UseUnicode, "False");
+}
+
+// Saving a logon writes its many values in one replacement of the file,
+// for both kinds, with and without a tunnel.
+TEST_F(LogonOptionTest, ASaveIsOneWriteOfTheFile) {
+  const auto mssql = [] {
+    auto option = std::make_unique<TMsSqlDBLogonOption>();
+    option->Server = "host\\SQLEXPRESS";
+    option->Database = "db";
+    option->Authentication = "SQL Server Authentication";
+    option->Username = "sa";
+    option->Password = "pw";
+    return option;
+  };
+  const auto mysqlOverSsh = [] {
+    auto option = std::make_unique<TMysqlDBLogonOption>();
+    option->Server = "127.0.0.1";
+    option->Username = "u";
+    option->Password = "pw";
+    option->UseSSH = true;
+    option->SSHOption.SSHHost = "bastion";
+    option->SSHOption.SSHUserName = "t";
+    option->SSHOption.SSHPassword = "sp";
+    return option;
+  };
+  const std::pair<const char*, std::function<std::unique_ptr<TDBLogonOption>()>> cases[] = {
+      {"SQL Server", mssql}, {"MySQL over SSH", mysqlOverSsh}};
+  const std::string file = folders_.Root() + "/session.uld";
+  std::filesystem::create_directories(folders_.Root() + "/config/larkspan");
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    const auto option = make();
+    test::WriteBytes(file, "[Load]\r\nConvertType=TableToTable\r\n");
+    test::FileReplacements iniWrites(file);
+    option->SaveToIni(file, "SourceDB");
+    EXPECT_EQ(iniWrites.Count(), 1);
+    EXPECT_GE(TMyIniFile(file).ReadSection("SourceDB").size(), 10u);
+
+    test::FileReplacements settingsWrites(TRegistry::StoreFileName());
+    option->SaveToRegistry("entry");
+    EXPECT_EQ(settingsWrites.Count(), 1);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(option->GetEntryKey("entry"), false));
+    EXPECT_GE(registry.GetValueNames().size(), 10u);
+  }
 }
 
 TEST_F(LogonOptionTest, CommandLineParameters) {

@@ -8,6 +8,7 @@
 #include "convert/session/UConvertSessionObjectFactory.h"
 #include "log/ULog.h"
 #include "platform/FileUtil.h"
+#include "platform/IniFile.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf8.h"
 
@@ -76,8 +77,13 @@ void TConvertSession::SaveToFile(const std::string& fileName) {
   MruList.Add(fileName);
 }
 
-void TConvertSession::SaveSessionOptions(const std::string& fileName) {
-  for (const auto& model : models_) model->SaveSessionOptions(fileName, Section());
+void TConvertSession::SaveSessionOptions(const std::string& fileName) { WriteModels(fileName); }
+
+void TConvertSession::WriteModels(const std::string& fileName) const {
+  TMyIniFile ini(fileName);
+  TIniFileUpdate update(ini);
+  for (const auto& model : models_) model->WriteSessionOptions(ini, Section());
+  update.Commit();
 }
 
 void TConvertSession::LoadFromFile(const std::string& fileName) {
@@ -145,7 +151,7 @@ void TConvertSession::SaveTemplateCopy() const {
     return;
   }
   try {
-    for (const auto& model : models_) model->SaveSessionOptions(path, Section());
+    WriteModels(path);
     std::string text;
     ReadWholeFile(path, text);
     log.Debug(text);

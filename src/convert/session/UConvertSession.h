@@ -27,9 +27,10 @@ public:
   TConvertTypeOptions& ConvertTypeOptions() const { return *convertTypeOptions_; }
   const std::vector<std::unique_ptr<TDataConvertModel>>& Models() const { return models_; }
 
-  // Backs up an existing file to FileName + ".bak", puts the file at the top
-  // of the recently-used list, then writes every model's keys (keys that
-  // no model writes stay in the file).
+  // Backs up an existing file to FileName + ".bak", then writes every
+  // model's keys in one atomic replacement of the file (keys that no model
+  // writes stay in it), then puts the file at the top of the recently-used
+  // list. A failing save leaves the file as it was.
   void SaveToFile(const std::string& fileName) override;
   // Fails with a message naming the file (and the key or line) when the
   // file is not a readable session file; never leaves a half-loaded session
@@ -52,6 +53,9 @@ protected:
   void AddModel(std::unique_ptr<TDataConvertModel> model);
 
 private:
+  // Every model's keys, in model order, in one update of the file.
+  void WriteModels(const std::string& fileName) const;
+
   TConvertTypeOptions* convertTypeOptions_;
   std::vector<std::unique_ptr<TDataConvertModel>> models_;
 };

@@ -43,8 +43,7 @@ bool TConvertTypeOptions::Is1To1() const { return !IsSetType(SourceType) && !IsS
 bool TConvertTypeOptions::IsNTo1() const { return IsSetType(SourceType) && !IsSetType(DestType); }
 bool TConvertTypeOptions::IsNToN() const { return IsSetType(SourceType) && IsSetType(DestType); }
 
-void TConvertTypeOptions::SaveSessionOptions(const std::string& fileName, const std::string& section) {
-  TMyIniFile ini(fileName);
+void TConvertTypeOptions::WriteSessionOptions(TMyIniFile& ini, const std::string& section) {
   ini.WriteString(section, "ConvertType", ConvertType);
   ini.WriteString(section, "SourceType", SourceType);
   ini.WriteString(section, "DestType", DestType);

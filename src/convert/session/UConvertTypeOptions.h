@@ -30,7 +30,7 @@ public:
   bool IsNTo1() const;
   bool IsNToN() const;
 
-  void SaveSessionOptions(const std::string& fileName, const std::string& section) override;
+  void WriteSessionOptions(TMyIniFile& ini, const std::string& section) override;
   void LoadSessionOptions(const std::string& fileName, const std::string& section) override;
   bool SameAs(const TDataConvertModel& other) const override;
 

@@ -1,10 +1,18 @@
 #include "convert/session/UDataConvertModel.h"
 
 #include "platform/FileUtil.h"
+#include "platform/IniFile.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf8.h"
 
 namespace larkspan {
+
+void TDataConvertModel::SaveSessionOptions(const std::string& fileName, const std::string& section) {
+  TMyIniFile ini(fileName);
+  TIniFileUpdate update(ini);
+  WriteSessionOptions(ini, section);
+  update.Commit();
+}
 
 void TDataConvertModel::GetDescription(std::string& text) const {
   text = "DataConvertModel class " + std::string(ClassName());

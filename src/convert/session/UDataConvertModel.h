@@ -7,11 +7,17 @@
 
 namespace larkspan {
 
+class TMyIniFile;
+
 // The base of every option model of a session: each writes its keys into
 // the session file's one section and reads them back.
 class TDataConvertModel : public TObject {
 public:
-  virtual void SaveSessionOptions(const std::string& fileName, const std::string& section) = 0;
+  // Writes the model's keys in one atomic replacement of the file.
+  virtual void SaveSessionOptions(const std::string& fileName, const std::string& section);
+  // Writes the model's keys through `ini`; a session passes every model the
+  // same INI object inside one update, so that a save is one write.
+  virtual void WriteSessionOptions(TMyIniFile& ini, const std::string& section) = 0;
   virtual void LoadSessionOptions(const std::string& fileName, const std::string& section) = 0;
   // Other is a model of the same class.
   virtual bool SameAs(const TDataConvertModel& other) const = 0;

@@ -1,5 +1,8 @@
 #include "convert/session/UTaskSession.h"
 
+#include "platform/FileUtil.h"
+#include "platform/IniFile.h"
+
 namespace larkspan {
 
 void TTaskSession::SetSessionFileSetting(const TSessionFileSetting& setting) {
@@ -12,6 +15,9 @@ void TTaskSession::SetSessionFileSetting(const TSessionFileSetting& setting) {
 
 bool IsModified(const TTaskSession& session) {
   if (session.FileName.empty()) return true;
+  // A file deleted or stripped of its section holds none of the session's
+  // keys: they read as empty, and the session differs from it.
+  if (!TMyIniFile(ExpandFileName(session.FileName)).SectionExists(session.Section())) return true;
   const std::unique_ptr<TTaskSession> saved = session.NewSameKind();
   saved->LoadFromFile(session.FileName);
   return !saved->SameAs(session);

@@ -32,7 +32,8 @@ public:
   virtual void GetDescription(std::string& text) const = 0;
 };
 
-// True when the session has no file, or differs from what its file holds.
+// True when the session has no file, or differs from what its file holds
+// (a file that was deleted or lost the section holds nothing).
 bool IsModified(const TTaskSession& session);
 // The file name when set, else the description.
 std::string GetDisplayName(const TTaskSession& session);

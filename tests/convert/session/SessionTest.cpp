@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/UAppUtils.h"
 #include "common/FileBytes.h"
+#include "common/FileReplacements.h"
 #include "common/TempFolder.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UVestmarSessionObjectFactory.h"
@@ -104,6 +106,45 @@ TEST_F(SessionTest, SavingOverAFileKeepsTheOldOneInBakAndForeignKeys) {
   EXPECT_EQ(TMyIniFile(file).ReadString("Load", "UnknownKey", ""), "kept");
   session->SaveToFile(file);
   EXPECT_EQ(test::ReadBytes(file + ".bak"), test::ReadBytes(file)) << "the older copy is replaced";
+}
+
+// A save replaces the file once, whatever number of keys the models write,
+// and a save that fails on the way leaves the file as it was.
+TEST_F(SessionTest, ASaveIsOneAtomicReplacementOfTheFile) {
+  const std::string file = File("once.uld");
+  const std::string old = "[Load]\r\nConvertType=TableToTable\r\nUnknownKey=kept\r\n";
+  test::WriteBytes(file, old);
+  auto session = registry_.LoadSession(file);
+  test::FileReplacements replacements(file);
+  session->SaveToFile(file);
+  EXPECT_EQ(replacements.Count(), 1);
+  EXPECT_EQ(TMyIniFile(file).ReadSection("Load"),
+            (std::vector<std::string>{"ConvertType", "UnknownKey", "SourceType", "DestType", "SourceStoreType"}));
+
+  const std::string saved = test::ReadBytes(file);
+  session->ConvertTypeOptions().SourceType = "Changed";
+  session->ConvertTypeOptions().SourceStoreType = "cannot\nbe kept on one line";
+  EXPECT_THROW(session->SaveToFile(file), std::invalid_argument);
+  EXPECT_EQ(test::ReadBytes(file), saved);
+  EXPECT_EQ(replacements.Count(), 0);
+}
+
+// The save prompt asks whether a session differs from its file; a file that
+// was deleted, or lost the session's section, holds none of it.
+TEST_F(SessionTest, ASessionWhoseFileLostItIsModified) {
+  const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+      {"file deleted", [](const std::string& file) { std::filesystem::remove(file); }},
+      {"section gone", [](const std::string& file) { test::WriteBytes(file, "[Other]\r\nA=1\r\n"); }},
+  };
+  for (const auto& [name, damage] : cases) {
+    SCOPED_TRACE(name);
+    const std::string file = File("lost.uld");
+    auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableToTable"));
+    session->SaveToFile(file);
+    ASSERT_FALSE(IsModified(*session));
+    damage(file);
+    EXPECT_TRUE(IsModified(*session));
+  }
 }
 
 TEST_F(SessionTest, WindowsFilesInUtf16AndWindows1252Load) {
