@@ -159,13 +159,16 @@ void TDBDictionary::LoadIndexes(const std::string& schema, const std::string& ta
 void TDBDictionary::LoadExtraInfo(const std::string&, const std::string&, TTableInfo&) {}
 
 TStringList TDBDictionary::GetUniqueColumns(const std::string& schema, const std::string& table) {
-  TTableInfo scratch;
-  LoadIndexes(schema, table, scratch);
+  // The index lists leave the primary key out, yet a one-column primary key
+  // is the most natural update key: it comes first.
+  const TTableInfo info = GetTableInfo(schema, table);
   TStringList columns;
-  for (std::size_t i = 0; i < scratch.IndexTypes.Count(); ++i) {
-    if (scratch.IndexTypes.ValueFromIndex(i) != "UNIQUE") continue;
-    const std::string indexColumns = scratch.Indexes.Value(scratch.IndexTypes.Name(i));
-    if (!indexColumns.empty() && indexColumns.find(',') == std::string::npos) columns.Add(indexColumns);
+  if (info.PrimaryKeys.Count() == 1) columns.Add(info.PrimaryKeys.Name(0));
+  for (std::size_t i = 0; i < info.IndexTypes.Count(); ++i) {
+    if (info.IndexTypes.ValueFromIndex(i) != "UNIQUE") continue;
+    const std::string indexColumns = info.Indexes.Value(info.IndexTypes.Name(i));
+    if (indexColumns.empty() || indexColumns.find(',') != std::string::npos) continue;
+    if (columns.IndexOf(indexColumns) < 0) columns.Add(indexColumns);
   }
   return columns;
 }

@@ -42,6 +42,8 @@ public:
   virtual TStringList GetViewNames(const std::string& schema) = 0;
   virtual TStringList GetDBFieldTypes(const std::string& schema, const std::string& table);
   virtual TTableInfo GetTableInfo(const std::string& schema, const std::string& table);
+  // The columns that alone identify a row: a one-column primary key first,
+  // then the column of each one-column unique index.
   virtual TStringList GetUniqueColumns(const std::string& schema, const std::string& table);
   virtual std::string GetDropTableSql(const std::string& schema, const std::string& table);
 

@@ -41,6 +41,15 @@ std::string TDBHelper::QuoteWith(const std::string& name, char open, char close)
   return std::string(1, open) + Replaced(name, closing, closing + closing) + closing;
 }
 
+void TDBHelper::CheckUpsertLists(const std::string& table, const TStringList& values,
+                                 const TStringList& fields) {
+  if (values.Count() != fields.Count()) {
+    throw std::invalid_argument("Cannot build the upsert statement of table \"" + table + "\": " +
+                                std::to_string(values.Count()) + " values for " +
+                                std::to_string(fields.Count()) + " fields");
+  }
+}
+
 std::string TDBHelper::EscapeString(const std::string& text) const { return Replaced(text, "'", "''"); }
 
 std::string TDBHelper::GetParamSql(const std::string& paramName, const std::string&) const {

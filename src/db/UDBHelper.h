@@ -29,7 +29,9 @@ public:
   virtual std::string EscapeString(const std::string& text) const;
   virtual bool UseTransaction() const { return true; }
   virtual int GetCommitCount() const { return 1000; }
-  // Fails with the list's index error when KeyField is not among Fields.
+  // Values are the value expressions of Fields, one for one. Fails with
+  // std::invalid_argument when the two lists differ in length, and with
+  // the list's index error when KeyField is not among Fields.
   virtual std::string GetUpsertSql(const std::string& schema, const std::string& table,
                                    const TStringList& values, const TStringList& fields,
                                    const std::string& keyField) const = 0;
@@ -53,6 +55,9 @@ public:
   std::string QuoteNameList(const TStringList& names) const;
 
 protected:
+  // The check every upsert builder makes before pairing values with fields.
+  static void CheckUpsertLists(const std::string& table, const TStringList& values,
+                               const TStringList& fields);
   // Quotes with `open`/`close`, doubling `close` inside. A name that is
   // already fully quoted (each dot-separated part between the quote
   // characters, inner closing characters doubled) is left as it is.

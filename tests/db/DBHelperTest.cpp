@@ -72,6 +72,20 @@ TEST(DialectHelpers, UpsertStatements) {
             "VALUES (:id,'x',:key)\r\n"
             "ON DUPLICATE KEY UPDATE `id`=:id,`name`='x'");
   EXPECT_THROW(mssql.GetUpsertSql("", "t", values, fields, "missing"), std::out_of_range);
+
+  // Values pair with fields by position: a list of another length is refused.
+  const TDBHelper* helpers[] = {&mssql, &mysql};
+  for (const TDBHelper* helper : helpers) {
+    for (const TStringList& wrong : {TStringList{":id", "'x'"}, TStringList{":id", "'x'", ":key", "1"}}) {
+      try {
+        helper->GetUpsertSql("dbo", "t", wrong, fields, "id");
+        ADD_FAILURE() << helper->ClassName() << " built a statement from " << wrong.Count() << " values";
+      } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot build the upsert statement of table \"t\": " +
+                                             std::to_string(wrong.Count()) + " values for 3 fields");
+      }
+    }
+  }
 }
 
 TEST(DialectHelpers, MysqlAdjustFieldTypesAboveTwentyThousandCharacters) {

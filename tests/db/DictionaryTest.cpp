@@ -5,6 +5,7 @@
 #include "db/mssql/UMsSqlDBDictionary.h"
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/mysql/UMysqlDBDictionary.h"
+#include "db/UUniDBDictionary.h"
 #include "platform/data/Query.h"
 
 namespace larkspan {
@@ -110,43 +111,100 @@ TEST_F(DictionaryTest, SqlServer2000UsesTheGenericMetadataPath) {
   EXPECT_EQ(dictionary.GetUniqueColumns("dbo", "old_t"), (TStringList{"code"}));
 }
 
-// Names holding quote characters of either dialect are described, quoted and
-// read without changing what the statements mean.
-TEST_F(DictionaryTest, HostileTableNamesOnBothServers) {
-  const std::string name = "we]ird`na'me";
+// A one-column primary key is the first unique column, before the columns
+// of one-column unique indexes; a composite key or index offers none.
+TEST_F(DictionaryTest, UniqueColumnsListASingleColumnPrimaryKeyFirst) {
   {
     auto connection = test::OpenMsSqlTestDatabase();
+    connection->ExecSQL("if object_id('uniq_t') is not null drop table uniq_t");
+    connection->ExecSQL(
+        "create table uniq_t (code nvarchar(10) not null unique, id int not null primary key, "
+        "a int null, b int null, constraint ux_ab unique (a, b))");
     TMsSqlDBDictionary dictionary;
     dictionary.SetConnection(connection.get());
-    const std::string qualified = dictionary.GetQualifiedName("dbo", name);
-    EXPECT_EQ(qualified, "[dbo].[we]]ird`na'me]");
-    connection->ExecSQL("if object_id(N'" + connection->EscapeString(qualified) + "') is not null drop table " + qualified);
-    connection->ExecSQL("create table " + qualified + " ([co]]l] int, [it's] nvarchar(5))");
-    connection->ExecSQL("insert into " + qualified + " values (1, N'a')");
-    const TTableInfo info = dictionary.GetTableInfo("dbo", name);
-    EXPECT_EQ(info.Fields, (TStringList{"co]l", "it's"}));
-    EXPECT_EQ(dictionary.GetFieldNames("dbo", name), (TStringList{"co]l", "it's"}));
-    data::TQuery query(*connection);
-    query.SetSQL(dictionary.GetSelectAllSql("dbo", name));
-    query.Open();
-    EXPECT_EQ(query.FieldByName("it's").AsText(), "a");
+    EXPECT_EQ(dictionary.GetUniqueColumns("dbo", "uniq_t"), (TStringList{"id", "code"}));
   }
   {
     auto connection = test::OpenMysql();
+    connection->ExecSQL("drop table if exists uniq_t");
+    connection->ExecSQL(
+        "create table uniq_t (code varchar(10) not null unique, id int not null primary key, "
+        "a int null, b int null, unique key ux_ab (a, b))");
     TMysqlDBDictionary dictionary;
     dictionary.SetConnection(connection.get());
-    const std::string qualified = dictionary.GetQualifiedName("", name);
-    EXPECT_EQ(qualified, "`we]ird``na'me`");
-    connection->ExecSQL("drop table if exists " + qualified);
-    connection->ExecSQL("create table " + qualified + " (`co``l` int, `it's` varchar(5))");
-    connection->ExecSQL("insert into " + qualified + " values (1, 'a')");
-    const TTableInfo info = dictionary.GetTableInfo(connection->Database, name);
-    EXPECT_EQ(info.Fields, (TStringList{"co`l", "it's"}));
-    EXPECT_EQ(dictionary.GetFieldNames("", name), (TStringList{"co`l", "it's"}));
-    data::TQuery query(*connection);
-    query.SetSQL(dictionary.GetSelectAllSql("", name));
+    EXPECT_EQ(dictionary.GetUniqueColumns(connection->Database, "uniq_t"), (TStringList{"id", "code"}));
+  }
+}
+
+// Names holding quote characters of either dialect, ";", "--", blanks and
+// "=" are described, quoted and read without changing what the statements
+// mean: another table survives every operation on the hostile one, and a
+// column named "a=b" keeps its type and NOT NULL flag.
+TEST_F(DictionaryTest, HostileNamesOnBothServers) {
+  const std::string name = "x]`'; drop table survivor_t; -- y z";
+  const auto checkHostileTable = [&](TUniDBDictionary& dictionary, data::TConnection& connection,
+                                     const std::string& schema, const std::string& columnSql) {
+    const std::string qualified = dictionary.GetQualifiedName(schema, name);
+    connection.ExecSQL("create table " + qualified + " (" + columnSql + ")");
+    connection.ExecSQL("insert into " + qualified + " values (1, 'a', 'b', 'c')");
+    const TTableInfo info = dictionary.GetTableInfo(schema, name);
+    const TStringList columns{info.Fields[0], "it's", "x; y", "a=b"};
+    EXPECT_EQ(info.Fields, columns);
+    EXPECT_EQ(info.FieldTypes.Value("a=b"), "varchar(7)");
+    EXPECT_EQ(info.NotNulls.Value("a=b"), "-1");
+    EXPECT_EQ(info.NotNulls.Value("x; y"), "0");
+    EXPECT_EQ(info.FieldTypes.Name(3), "a=b");
+    EXPECT_EQ(dictionary.GetDBFieldTypes(schema, name).Value("a=b"), "varchar(7)");
+    EXPECT_EQ(dictionary.GetFieldNames(schema, name), columns);
+    EXPECT_EQ(dictionary.GetUniqueColumns(schema, name), (TStringList{info.Fields[0]}));
+    data::TQuery query(connection);
+    query.SetSQL(dictionary.GetSelectAllSql(schema, name));
     query.Open();
     EXPECT_EQ(query.FieldByName("it's").AsText(), "a");
+    EXPECT_EQ(query.FieldByName("x; y").AsText(), "b");
+    EXPECT_EQ(query.FieldByName("a=b").AsText(), "c");
+    query.Close();
+    query.SetSQL(dictionary.GetCountSql(schema, name));
+    query.Open();
+    EXPECT_EQ(query.Field(0).AsText(), "1");
+    query.Close();
+    connection.ExecSQL(dictionary.GetDropTableSql(schema, name));
+    EXPECT_LT(dictionary.GetTableNames(schema).IndexOf(name), 0);
+  };
+  const auto survivorRows = [](data::TConnection& connection) -> std::string {
+    data::TQuery query(connection);
+    query.SetSQL("select count(*) from survivor_t");
+    query.Open();
+    return query.Field(0).AsString();
+  };
+  {
+    auto connection = test::OpenMsSqlTestDatabase();
+    connection->ExecSQL("if object_id('survivor_t') is not null drop table survivor_t");
+    connection->ExecSQL("create table survivor_t (n int)");
+    connection->ExecSQL("insert into survivor_t values (1), (2)");
+    TMsSqlDBDictionary dictionary;
+    dictionary.SetConnection(connection.get());
+    EXPECT_EQ(dictionary.GetQualifiedName("dbo", name), "[dbo].[x]]`'; drop table survivor_t; -- y z]");
+    connection->ExecSQL("if object_id(N'" + connection->EscapeString(dictionary.GetQualifiedName("dbo", name)) +
+                        "') is not null " + dictionary.GetDropTableSql("dbo", name));
+    checkHostileTable(dictionary, *connection, "dbo",
+                      "[co]]l] int not null primary key, [it's] nvarchar(5), [x; y] nvarchar(5), "
+                      "[a=b] varchar(7) not null");
+    EXPECT_EQ(survivorRows(*connection), "2");
+  }
+  {
+    auto connection = test::OpenMysql();
+    connection->ExecSQL("drop table if exists survivor_t");
+    connection->ExecSQL("create table survivor_t (n int)");
+    connection->ExecSQL("insert into survivor_t values (1), (2)");
+    TMysqlDBDictionary dictionary;
+    dictionary.SetConnection(connection.get());
+    EXPECT_EQ(dictionary.GetQualifiedName("", name), "`x]``'; drop table survivor_t; -- y z`");
+    connection->ExecSQL("drop table if exists " + dictionary.GetQualifiedName("", name));
+    checkHostileTable(dictionary, *connection, connection->Database,
+                      "`co``l` int not null primary key, `it's` varchar(5), `x; y` varchar(5), "
+                      "`a=b` varchar(7) not null");
+    EXPECT_EQ(survivorRows(*connection), "2");
   }
 }
 

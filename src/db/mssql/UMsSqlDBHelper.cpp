@@ -9,6 +9,7 @@ namespace larkspan {
 std::string TMsSqlDBHelper::GetUpsertSql(const std::string& schema, const std::string& table,
                                          const TStringList& values, const TStringList& fields,
                                          const std::string& keyField) const {
+  CheckUpsertLists(table, values, fields);
   const int key = fields.IndexOf(keyField);
   if (key < 0 || static_cast<std::size_t>(key) >= values.Count()) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(key) + ")");

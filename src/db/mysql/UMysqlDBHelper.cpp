@@ -48,6 +48,7 @@ std::string TMysqlDBHelper::EscapeString(const std::string& text) const {
 std::string TMysqlDBHelper::GetUpsertSql(const std::string& schema, const std::string& table,
                                          const TStringList& values, const TStringList& fields,
                                          const std::string& keyField) const {
+  CheckUpsertLists(table, values, fields);
   if (fields.IndexOf(keyField) < 0) {
     throw std::out_of_range("List index out of bounds (-1)");
   }
