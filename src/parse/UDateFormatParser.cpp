@@ -280,19 +280,24 @@ void TDateFormatParser::CleanWeekday() {
 // Parsing --------------------------------------------------------------------
 
 bool TDateFormatParser::ReadParts(std::string_view value, const TDateFormatEntry& entry, TDateParts& parts) {
-  std::string_view subject = value;
-  if (!entry.Regex.Matches(subject, match_)) {
+  // The parts come from the text as written: upper-casing is for matching
+  // only, and a locale's month names keep their own letter case.
+  std::string_view source = value;
+  if (!entry.Regex.Matches(value, match_)) {
     subject_.assign(value);
-    NormalizeForDetection(subject_);
-    subject = subject_;
-    if (!entry.Regex.Matches(subject, match_)) return false;
+    TrimAndUnquote(subject_);
+    upperSubject_.assign(subject_);
+    parsetext::ToUpperAscii(upperSubject_);  // same length: the positions hold
+    if (!entry.Regex.Matches(upperSubject_, match_)) return false;
+    source = subject_;
   }
   parts = TDateParts{};
   int century = -1, year2 = -1;
   std::string_view ampm;
   for (std::size_t i = 0; i < entry.Roles.size(); ++i) {
     if (!match_.HasGroup(i + 1)) continue;
-    const std::string_view text = TrimBlanks(match_.Group(i + 1));
+    const std::size_t start = match_.Start(i + 1);
+    const std::string_view text = TrimBlanks(source.substr(start, match_.End(i + 1) - start));
     switch (entry.Roles[i]) {
       case TDateGroupRole::Ignore: break;
       case TDateGroupRole::Century: century = DigitsToInt(text); break;

@@ -126,8 +126,9 @@ protected:
     bool HasTime = false;
   };
   // False when the value (as given, or trimmed, upper-cased and unquoted
-  // as detection sees it) does not fit the entry's expression. A month name
-  // that names no month gives month 0.
+  // as detection sees it) does not fit the entry's expression; the parts
+  // are read from the trimmed, unquoted text in its own letter case. A
+  // month name that names no month gives month 0.
   bool ReadParts(std::string_view value, const TDateFormatEntry& entry, TDateParts& parts);
 
 private:
@@ -151,6 +152,7 @@ private:
   // Reused for every value.
   TRegMatch match_;
   std::string subject_;
+  std::string upperSubject_;
   std::string monthText_;
 };
 

@@ -69,6 +69,16 @@ void ReplaceAllChars(std::string& text, char from, char to) {
     if (c == from) c = to;
 }
 
+// "1.5-" becomes "-1.5" (blanks around it dropped); a text with another
+// minus, or the minus alone, stays as it is.
+void MoveTrailingMinus(std::string& text) {
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.size() < 2 || !trimmed.ends_with('-')) return;
+  const std::string_view body = trimmed.substr(0, trimmed.size() - 1);
+  if (body.find('-') != std::string_view::npos) return;
+  text = "-" + std::string(body);
+}
+
 }  // namespace
 
 std::string_view NumberFormatName(TNumberFormat format) {
@@ -85,8 +95,7 @@ std::string_view NumberFormatName(TNumberFormat format) {
   return "nfUndefined";
 }
 
-bool TNumberFormatParser::IsNethedland(std::string_view text) const {
-  if (text.ends_with('-')) return true;
+bool TNumberFormatParser::IsDecimalComma(std::string_view text) const {
   const std::size_t comma = text.find(',');
   if (comma == std::string_view::npos || comma + 1 == text.size()) return false;
   const std::string_view after = text.substr(comma + 1);
@@ -95,6 +104,19 @@ bool TNumberFormatParser::IsNethedland(std::string_view text) const {
   if (after.find('.') != std::string_view::npos) return false;
   if (Utf8Length(after) == 3) return text.substr(0, comma) == "0" || decimalSeparator_ == ',';
   return after.find(',') == std::string_view::npos;
+}
+
+bool TNumberFormatParser::IsNethedland(std::string_view text) const {
+  // Padding (a CHAR column) is no part of the number.
+  text = TrimBlanks(text);
+  if (text.ends_with('-')) {
+    // A trailing minus after a decimal point negates that number (1.5-,
+    // 1,234.50-); only a number without a point, or with a decimal comma,
+    // is written the Dutch way.
+    const std::string_view body = text.substr(0, text.size() - 1);
+    return body.find('.') == std::string_view::npos || IsDecimalComma(body);
+  }
+  return IsDecimalComma(text);
 }
 
 TNumberFormat TNumberFormatParser::DetectNumberFormat(std::string_view text) const {
@@ -129,7 +151,7 @@ std::string TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberF
   std::string result;
   switch (format) {
     case TNumberFormat::nfNethedland:
-      result = (db || !commaLocale) ? NethedlandRewrite(text) : std::string(text);
+      result = (db || !commaLocale) ? NethedlandRewrite(TrimBlanks(text)) : std::string(text);
       break;
     case TNumberFormat::nfBoolean:
       result.push_back(IsTrueWord(AsciiLower(TrimBlanks(text))) ? '1' : '0');
@@ -156,6 +178,7 @@ std::string TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberF
     case TNumberFormat::nfNormal:
     case TNumberFormat::nfUndefined:
       result.assign(text);
+      MoveTrailingMinus(result);
       if (!db && commaLocale)
         ReplaceAllChars(result, '.', ',');
       else

@@ -40,6 +40,8 @@ public:
   std::string NormalizeNumber(std::string_view text, TNumberFormat format, std::string_view kind) const;
 
 private:
+  // The comma rule: a comma followed by decimals, not by thousands.
+  bool IsDecimalComma(std::string_view text) const;
   bool IsNethedland(std::string_view text) const;
   std::string NethedlandRewrite(std::string_view text) const;
 

@@ -305,25 +305,38 @@ TEST(DateFormatParser, ParseDateTimeCases) {
 }
 
 // Month names that are a number and a word, as East Asian locales write
-// them, are detected and read; so are the locale's AM/PM designators.
-TEST(DateFormatParser, LocaleMonthNumbersAndDesignatorsDetectAndParse) {
-  TDateFormatParser parser;
-  parser.SetLocaleTranslator(ChineseTranslator());
-  const TNormalizeCase cases[] = {
-      {"dd mon yyyy", "01 11月 2014", "2014-11-01 00:00:00.000"},
-      {"dd mon yyyy", "01 1月 2014", "2014-01-01 00:00:00.000"},
-      {"mon dd, yyyy", "12月 25, 2014", "2014-12-25 00:00:00.000"},
-      {"dd-mon-yy", "01-11月-14", "2014-11-01 00:00:00.000"},
-      {"mon dd yyyy hh:miAM", "6月 1 2014 3:04下午", "2014-06-01 15:04:00.000"},
-      {"mon dd yyyy hh:miAM", "6月 1 2014 12:04上午", "2014-06-01 00:04:00.000"},
-      {"dd/mm/yyyy hh:mi:ss AM", "25/06/2014 03:04:05 下午", "2014-06-25 15:04:05.000"},
+// them, are detected and read; so are the locale's AM/PM designators, and
+// month words of the locale in a value that is quoted or padded.
+TEST(DateFormatParser, LocaleMonthNamesAndDesignatorsDetectAndParse) {
+  struct TLocaleCase {
+    TDateLocaleTranslator (*Translator)();
+    std::string_view Format;
+    std::string_view Value;
+    std::string_view Expected;
   };
+  const TLocaleCase cases[] = {
+      {ChineseTranslator, "dd mon yyyy", "01 11月 2014", "2014-11-01 00:00:00.000"},
+      {ChineseTranslator, "dd mon yyyy", "01 1月 2014", "2014-01-01 00:00:00.000"},
+      {ChineseTranslator, "mon dd, yyyy", "12月 25, 2014", "2014-12-25 00:00:00.000"},
+      {ChineseTranslator, "dd-mon-yy", "01-11月-14", "2014-11-01 00:00:00.000"},
+      {ChineseTranslator, "mon dd yyyy hh:miAM", "6月 1 2014 3:04下午", "2014-06-01 15:04:00.000"},
+      {ChineseTranslator, "mon dd yyyy hh:miAM", "6月 1 2014 12:04上午", "2014-06-01 00:04:00.000"},
+      {ChineseTranslator, "dd/mm/yyyy hh:mi:ss AM", "25/06/2014 03:04:05 下午", "2014-06-25 15:04:05.000"},
+      {ChineseTranslator, "dd mon yyyy", " 01 11月 2014 ", "2014-11-01 00:00:00.000"},
+      {FrenchTranslator, "dd mon yyyy", "01 juin 2014", "2014-06-01 00:00:00.000"},
+      {FrenchTranslator, "dd mon yyyy", "\"01 juin 2014\"", "2014-06-01 00:00:00.000"},
+      {FrenchTranslator, "dd mon yyyy", " 01 juin 2014", "2014-06-01 00:00:00.000"},
+      {FrenchTranslator, "dd mon yyyy", "'15 août 2014' ", "2014-08-15 00:00:00.000"},
+  };
+  TDateFormatParser parser;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Format) + " <" + std::string(c.Value) + ">");
+    parser.SetLocaleTranslator(c.Translator());
     EXPECT_EQ(parser.DetectFormat(c.Value), c.Format);
     EXPECT_EQ(parser.ParseDateTime(c.Value, c.Format).ToText(), c.Expected);
   }
   // Digits before a word of ASCII letters stay no month name.
+  parser.SetLocaleTranslator(ChineseTranslator());
   EXPECT_EQ(parser.DetectFormat("01 11th 2014"), "Cannot Detect");
 }
 

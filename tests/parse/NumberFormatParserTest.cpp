@@ -33,6 +33,11 @@ TEST(NumberFormat, DetectionOnADecimalPointLocale) {
       {"$20", nfDollar},           {"US$20", nfDollar},      {" $1,234.50", nfDollar},
       {"us$20", nfNormal},         {"NumberInt(5)", nfNumberInt}, {" NumberLong(123)", nfNumberLong},
       {"'42'", nfNormal},
+      // A trailing minus after a decimal point negates that number; padding
+      // does not count.
+      {"1.5-", nfNormal},          {"1,234.50-", nfNormal},  {"1.234,56-", nfNethedland},
+      {"5-", nfNethedland},        {"12,50 ", nfNethedland}, {" 12,5- ", nfNethedland},
+      {"12,345 ", nfNormal},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NumberFormatName(parser.DetectNumberFormat(c.Text)), NumberFormatName(c.Expected)) << c.Text;
@@ -83,6 +88,16 @@ TEST(NumberFormat, NormalizeNumberCases) {
       {',', "1.5", "SQL", "1,5"},
       {',', "1.5", "DB", "1.5"},
       {'.', "1.5", "anything", "1.5"},
+      {'.', "1.5-", "DB", "-1.5"},
+      {'.', "1.5-", "SQL", "-1.5"},
+      {',', "1.5-", "SQL", "-1,5"},
+      {'.', "1,234.50-", "DB", "-1234.50"},
+      {'.', "1,234.50-", "SQL", "-1234.50"},
+      {'.', "1.234,56-", "DB", "-1234.56"},
+      {'.', "12,50 ", "DB", "12.50"},
+      {'.', "12,50 ", "SQL", "12.50"},
+      {'.', " 12,5- ", "DB", "-12.5"},
+      {'.', "5-", "DB", "-5"},
   };
   for (const auto& c : cases) {
     const TNumberFormatParser parser(c.Separator);
