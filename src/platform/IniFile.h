@@ -38,6 +38,9 @@ public:
   static constexpr std::size_t MaxValueLength = 307200;
 
   explicit TMyIniFile(std::string fileName);
+  // Waiting writes refer to their object.
+  TMyIniFile(const TMyIniFile&) = delete;
+  TMyIniFile& operator=(const TMyIniFile&) = delete;
 
   const std::string& FileName() const { return fileName_; }
 
