@@ -130,7 +130,6 @@ void TMyIniFile::CancelUpdate() {
   pending_.clear();
 }
 
-
 void TMyIniFile::Save() {
   std::string text;
   if (utf8Bom_) text = "\xEF\xBB\xBF";
