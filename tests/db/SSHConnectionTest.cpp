@@ -1,7 +1,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -163,41 +161,10 @@ std::string HostKeyFields(const TestSshd& sshd) {
   return type + " " + base64;
 }
 
-std::vector<pid_t> Descendants(pid_t root) {
-  std::map<pid_t, std::vector<pid_t>> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat;
-    std::getline(in, stat);
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    children[parent].push_back(std::stoi(name));
-  }
-  std::vector<pid_t> found;
-  std::vector<pid_t> queue{root};
-  while (!queue.empty()) {
-    const pid_t pid = queue.back();
-    queue.pop_back();
-    for (const pid_t child : children[pid]) {
-      found.push_back(child);
-      queue.push_back(child);
-    }
-  }
-  return found;
-}
-
 // Kills the test's own sshd with every session process it forked, as when
 // the server machine goes down: stopping sshd alone leaves sessions running.
 void KillServerWithSessions(TestSshd& sshd) {
-  const std::vector<pid_t> sessions = Descendants(sshd.Pid());
-  ASSERT_FALSE(sessions.empty()) << "sshd has no session process";
-  for (const pid_t pid : sessions) ::kill(pid, SIGKILL);
+  ASSERT_GT(sshd.DropSessions(), 0) << "sshd has no session process";
   sshd.Stop();
 }
 
