@@ -30,9 +30,16 @@ void TDBLogon::OpenTunnel() {
   ssh_->Open();
   connection_->Server = "127.0.0.1";
   connection_->Port = ssh_->LocalPort;
+  tunnelled_ = true;
+}
+
+void TDBLogon::ReopenTunnel() {
+  ssh_->Open();
+  connection_->Port = ssh_->LocalPort;
 }
 
 bool TDBLogon::Connect(const std::string& prefix) {
+  tunnelled_ = false;
   option_->ApplyToConnectionAndSSH(*connection_, *ssh_);
   const std::string database = connection_->Database;
   if (option_->UseSSH) {
@@ -90,8 +97,21 @@ bool TDBLogon::CheckConnection() {
   std::string error;
   if (connection_->Connected() && TestStatementWorks(error)) return true;
   // A connection still marked open may be dead: reconnect and test again.
+  connection_->Close();
+  if (tunnelled_) {
+    // The old tunnel may be gone, its local port free for any program to
+    // take: the logon goes only through a tunnel opened just now.
+    try {
+      ReopenTunnel();
+    } catch (const std::exception& e) {
+      ssh_->Close();
+      ShowErrorDialog("The SSH tunnel to " + ssh_->Host + " is down and cannot be opened again, so "
+                      "the database " + connection_->Database + " was not reconnected: " +
+                      MaskPassword(e.what(), option_->SSHOption.SSHPassword));
+      return false;
+    }
+  }
   try {
-    connection_->Close();
     connection_->Open();
   } catch (const std::exception& e) {
     ShowErrorDialog(MaskPassword(e.what(), option_->Password));
