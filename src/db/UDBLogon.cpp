@@ -55,18 +55,19 @@ bool TDBLogon::Connect(const std::string& prefix) {
   } catch (const std::exception& e) {
     throw std::runtime_error(prefix + database + ". " + MaskPassword(e.what(), option_->Password));
   }
-  const bool connected = connection_->Connected();
-  option_->AfterConnect(*connection_);
-  return connected;
+  return connection_->Connected();
 }
 
 bool TDBLogon::LogonByIni(const std::string& fileName, const std::string& section) {
   option_->LoadFromIni(fileName, section);
-  return Connect("Can not via ini login database ");
+  const bool connected = Connect("Can not via ini login database ");
+  option_->AfterConnect(*connection_);
+  return connected;
 }
 
 bool TDBLogon::LogonByRegistry(const std::string& name) {
   option_->LoadFromRegistry(name);
+  // The logon dialog's path: no AfterConnect, which only unattended logons run.
   return Connect("Can not login database ");
 }
 
@@ -74,7 +75,9 @@ bool TDBLogon::LogonByParams(const TStringList& params) {
   option_->LoadFromParams(params);
   // The command line never asks for a tunnel.
   option_->UseSSH = false;
-  return Connect("Can not via cmd login database ");
+  const bool connected = Connect("Can not via cmd login database ");
+  option_->AfterConnect(*connection_);
+  return connected;
 }
 
 bool TDBLogon::TestStatementWorks(std::string& error) {

@@ -26,12 +26,14 @@ public:
   data::TConnection& GetConnection() { return *connection_; }
   TSSHConnection& GetSSHConnection() { return *ssh_; }
 
+  // The unattended logons; both call the option's AfterConnect.
   // "Can not via ini login database <db>. [At SSH connect: ]<message>" on failure.
   bool LogonByIni(const std::string& fileName, const std::string& section);
   // "Can not via cmd login database <db>. <message>" on failure.
   bool LogonByParams(const TStringList& params);
   // Logs on with a saved entry of the recent-databases list (the logon
-  // dialog's path), through the tunnel when the entry says so.
+  // dialog's path), through the tunnel when the entry says so; no
+  // AfterConnect.
   bool LogonByRegistry(const std::string& name);
   // Makes sure the connection works: runs the kind's test statement, and
   // when that fails reconnects and tests again; a tunnelled logon reconnects

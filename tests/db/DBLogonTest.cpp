@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,6 +217,58 @@ TEST_F(DBLogonTest, CheckConnectionReconnectsAndReportsADeadServer) {
   EXPECT_FALSE(logon.CheckConnection());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].find(private_server.Password()), std::string::npos);
+}
+
+// AfterConnect (which raises the server's global max_allowed_packet) follows
+// logons from the command line and from an INI section, not the logon
+// dialog's saved entries.
+TEST_F(DBLogonTest, AfterConnectRunsAfterCommandLineAndIniLogonsOnly) {
+  const auto& db = TestMariaDb::Shared();
+  TMysqlDBLogonOption root;
+  root.Server = db.Host();
+  root.Port = std::to_string(db.Port());
+  root.Database = db.Database();
+  root.Username = db.RootUser();
+  root.Password = db.RootPassword();
+  root.SavePassword = true;
+  const std::string file = folders_.Root() + "/root.uld";
+  root.SaveToIni(file, "TargetDB");
+  root.SaveToRegistry("root entry");
+
+  data::TConnection admin("MySQL");
+  admin.Server = db.Host();
+  admin.Port = db.Port();
+  admin.Username = db.RootUser();
+  admin.Password = db.RootPassword();
+  admin.Open();
+  const std::string before = QueryValue(admin, "select @@global.max_allowed_packet");
+  const std::string low = "16777216", raised = "524288000";
+
+  const struct {
+    std::string what;
+    std::function<bool(TDBLogon&)> logOn;
+    std::string packetAfter;
+  } cases[] = {
+      {"command line",
+       [&](TDBLogon& logon) {
+         return logon.LogonByParams({"server=" + db.Host(), "port=" + std::to_string(db.Port()),
+                                     "username=" + db.RootUser(), "password=" + db.RootPassword(),
+                                     "database=" + db.Database()});
+       },
+       raised},
+      {"INI section", [&](TDBLogon& logon) { return logon.LogonByIni(file, "TargetDB"); }, raised},
+      {"saved entry", [&](TDBLogon& logon) { return logon.LogonByRegistry("root entry"); }, low},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    admin.ExecSQL("set global max_allowed_packet = " + low);
+    TDBLogon logon("Mysql");
+    ASSERT_TRUE(c.logOn(logon));
+    EXPECT_EQ(QueryValue(admin, "select @@global.max_allowed_packet"), c.packetAfter);
+    EXPECT_EQ(QueryValue(logon.GetConnection(), "select current_user()"),
+              db.RootUser() + "@127.0.0.1");
+  }
+  admin.ExecSQL("set global max_allowed_packet = " + before);
 }
 
 // A tunnelled logon whose tunnel dropped reconnects only through a tunnel
