@@ -34,7 +34,15 @@ void TDBLogon::OpenTunnel() {
 }
 
 void TDBLogon::ReopenTunnel() {
-  ssh_->Open();
+  try {
+    ssh_->Open();
+  } catch (const std::exception& e) {
+    ssh_->Close();
+    throw std::runtime_error(
+        "The SSH tunnel to " + ssh_->Host +
+        " is down and cannot be opened again, so the database " + connection_->Database +
+        " was not reconnected: " + MaskPassword(e.what(), option_->SSHOption.SSHPassword));
+  }
   connection_->Port = ssh_->LocalPort;
 }
 
@@ -100,21 +108,11 @@ bool TDBLogon::CheckConnection() {
   std::string error;
   if (connection_->Connected() && TestStatementWorks(error)) return true;
   // A connection still marked open may be dead: reconnect and test again.
-  connection_->Close();
-  if (tunnelled_) {
-    // The old tunnel may be gone, its local port free for any program to
-    // take: the logon goes only through a tunnel opened just now.
-    try {
-      ReopenTunnel();
-    } catch (const std::exception& e) {
-      ssh_->Close();
-      ShowErrorDialog("The SSH tunnel to " + ssh_->Host + " is down and cannot be opened again, so "
-                      "the database " + connection_->Database + " was not reconnected: " +
-                      MaskPassword(e.what(), option_->SSHOption.SSHPassword));
-      return false;
-    }
-  }
   try {
+    connection_->Close();
+    // The old tunnel may be gone, its local port free for any program to
+    // take: a tunnelled logon goes only through a tunnel opened just now.
+    if (tunnelled_) ReopenTunnel();
     connection_->Open();
   } catch (const std::exception& e) {
     ShowErrorDialog(MaskPassword(e.what(), option_->Password));

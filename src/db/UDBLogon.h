@@ -55,7 +55,8 @@ private:
   // Opens the tunnel when asked and connects; errors get `prefix`.
   bool Connect(const std::string& prefix);
   // Opens the tunnel of the last tunnelled logon again and points the
-  // connection at its (possibly new) local port.
+  // connection at its (possibly new) local port; fails saying the tunnel is
+  // down.
   void ReopenTunnel();
 
   std::unique_ptr<data::TConnection> connection_;

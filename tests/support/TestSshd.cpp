@@ -134,8 +134,8 @@ TestSshd::TestSshd(SshdOptions options) : user_(std::move(options.user)) {
   try {
     run_ = detail::StartOnFreePort([&](int port) {
       auto run = std::make_unique<detail::ServerRun>("OpenSSH", "sshd");
-      run->Launch({.argv = {"/bin/bash", script.string(), run->Dir().string(),
-                            std::to_string(port), user_, HostKeyWord(options.hostKey)}});
+      run->Launch({.argv = {"/bin/bash", script.string(), run->Dir().string(), std::to_string(port),
+                            user_, HostKeyWord(options.hostKey)}});
       run->WaitUntilReady(kStartTimeout, [&] { return AnswersBanner(port); });
       port_ = port;
       return run;
@@ -178,10 +178,10 @@ void TestSshd::ReleasePasswordLogin() const {
   const std::filesystem::path log = folder.Path() / "release.log";
   std::optional<std::string> ending;
   try {
-    detail::ChildProcess child = detail::ChildProcess::Start(
-        {.argv = {"/bin/bash", script.string(), "--release", user_},
-         .stdoutPath = log,
-         .stderrPath = log});
+    detail::ChildProcess child =
+        detail::ChildProcess::Start({.argv = {"/bin/bash", script.string(), "--release", user_},
+                                     .stdoutPath = log,
+                                     .stderrPath = log});
     while (!(ending = child.Ended())) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   } catch (const std::exception& e) {
     ending = e.what();

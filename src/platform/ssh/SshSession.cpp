@@ -21,9 +21,13 @@ namespace {
 // checked against the known keys like any other, so SHA-1 here weakens only
 // the signature over one key exchange, not the pinning. DSA ("ssh-dss") is
 // never offered.
-constexpr const char* kHostKeyAlgorithms[] = {
-    "ssh-ed25519",  "ecdsa-sha2-nistp521", "ecdsa-sha2-nistp384", "ecdsa-sha2-nistp256",
-    "rsa-sha2-512", "rsa-sha2-256",        "ssh-rsa"};
+constexpr const char* kHostKeyAlgorithms[] = {"ssh-ed25519",
+                                              "ecdsa-sha2-nistp521",
+                                              "ecdsa-sha2-nistp384",
+                                              "ecdsa-sha2-nistp256",
+                                              "rsa-sha2-512",
+                                              "rsa-sha2-256",
+                                              "ssh-rsa"};
 
 bool Offered(const std::string& algorithm) {
   return std::find(std::begin(kHostKeyAlgorithms), std::end(kHostKeyAlgorithms), algorithm) !=
