@@ -30,9 +30,24 @@ void TDBLogon::OpenTunnel() {
   ssh_->Open();
   connection_->Server = "127.0.0.1";
   connection_->Port = ssh_->LocalPort;
+  tunnelled_ = true;
+}
+
+void TDBLogon::ReopenTunnel() {
+  try {
+    ssh_->Open();
+  } catch (const std::exception& e) {
+    ssh_->Close();
+    throw std::runtime_error(
+        "The SSH tunnel to " + ssh_->Host +
+        " is down and cannot be opened again, so the database " + connection_->Database +
+        " was not reconnected: " + MaskPassword(e.what(), option_->SSHOption.SSHPassword));
+  }
+  connection_->Port = ssh_->LocalPort;
 }
 
 bool TDBLogon::Connect(const std::string& prefix) {
+  tunnelled_ = false;
   option_->ApplyToConnectionAndSSH(*connection_, *ssh_);
   const std::string database = connection_->Database;
   if (option_->UseSSH) {
@@ -48,18 +63,19 @@ bool TDBLogon::Connect(const std::string& prefix) {
   } catch (const std::exception& e) {
     throw std::runtime_error(prefix + database + ". " + MaskPassword(e.what(), option_->Password));
   }
-  const bool connected = connection_->Connected();
-  option_->AfterConnect(*connection_);
-  return connected;
+  return connection_->Connected();
 }
 
 bool TDBLogon::LogonByIni(const std::string& fileName, const std::string& section) {
   option_->LoadFromIni(fileName, section);
-  return Connect("Can not via ini login database ");
+  const bool connected = Connect("Can not via ini login database ");
+  option_->AfterConnect(*connection_);
+  return connected;
 }
 
 bool TDBLogon::LogonByRegistry(const std::string& name) {
   option_->LoadFromRegistry(name);
+  // The logon dialog's path: no AfterConnect, which only unattended logons run.
   return Connect("Can not login database ");
 }
 
@@ -67,7 +83,9 @@ bool TDBLogon::LogonByParams(const TStringList& params) {
   option_->LoadFromParams(params);
   // The command line never asks for a tunnel.
   option_->UseSSH = false;
-  return Connect("Can not via cmd login database ");
+  const bool connected = Connect("Can not via cmd login database ");
+  option_->AfterConnect(*connection_);
+  return connected;
 }
 
 bool TDBLogon::TestStatementWorks(std::string& error) {
@@ -92,6 +110,9 @@ bool TDBLogon::CheckConnection() {
   // A connection still marked open may be dead: reconnect and test again.
   try {
     connection_->Close();
+    // The old tunnel may be gone, its local port free for any program to
+    // take: a tunnelled logon goes only through a tunnel opened just now.
+    if (tunnelled_) ReopenTunnel();
     connection_->Open();
   } catch (const std::exception& e) {
     ShowErrorDialog(MaskPassword(e.what(), option_->Password));

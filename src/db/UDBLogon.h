@@ -26,16 +26,20 @@ public:
   data::TConnection& GetConnection() { return *connection_; }
   TSSHConnection& GetSSHConnection() { return *ssh_; }
 
+  // The unattended logons; both call the option's AfterConnect.
   // "Can not via ini login database <db>. [At SSH connect: ]<message>" on failure.
   bool LogonByIni(const std::string& fileName, const std::string& section);
   // "Can not via cmd login database <db>. <message>" on failure.
   bool LogonByParams(const TStringList& params);
   // Logs on with a saved entry of the recent-databases list (the logon
-  // dialog's path), through the tunnel when the entry says so.
+  // dialog's path), through the tunnel when the entry says so; no
+  // AfterConnect.
   bool LogonByRegistry(const std::string& name);
   // Makes sure the connection works: runs the kind's test statement, and
-  // when that fails reconnects and tests again. An error is shown to the
-  // user; the result tells whether the connection works. Never raises.
+  // when that fails reconnects and tests again; a tunnelled logon reconnects
+  // through a tunnel opened anew (its server key checked again), or fails
+  // saying the tunnel is down. An error is shown to the user; the result
+  // tells whether the connection works. Never raises.
   bool CheckConnection();
   std::string GetConnectionName() const;
   // Closes the connection, then the tunnel.
@@ -50,10 +54,15 @@ private:
   bool TestStatementWorks(std::string& error);
   // Opens the tunnel when asked and connects; errors get `prefix`.
   bool Connect(const std::string& prefix);
+  // Opens the tunnel of the last tunnelled logon again and points the
+  // connection at its (possibly new) local port; fails saying the tunnel is
+  // down.
+  void ReopenTunnel();
 
   std::unique_ptr<data::TConnection> connection_;
   std::unique_ptr<TSSHConnection> ssh_;
   std::unique_ptr<TDBLogonOption> option_;
+  bool tunnelled_ = false;  // the last logon went through ssh_
 };
 
 }  // namespace larkspan

@@ -1,7 +1,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -163,41 +161,10 @@ std::string HostKeyFields(const TestSshd& sshd) {
   return type + " " + base64;
 }
 
-std::vector<pid_t> Descendants(pid_t root) {
-  std::map<pid_t, std::vector<pid_t>> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string stat;
-    std::getline(in, stat);
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    children[parent].push_back(std::stoi(name));
-  }
-  std::vector<pid_t> found;
-  std::vector<pid_t> queue{root};
-  while (!queue.empty()) {
-    const pid_t pid = queue.back();
-    queue.pop_back();
-    for (const pid_t child : children[pid]) {
-      found.push_back(child);
-      queue.push_back(child);
-    }
-  }
-  return found;
-}
-
 // Kills the test's own sshd with every session process it forked, as when
 // the server machine goes down: stopping sshd alone leaves sessions running.
 void KillServerWithSessions(TestSshd& sshd) {
-  const std::vector<pid_t> sessions = Descendants(sshd.Pid());
-  ASSERT_FALSE(sessions.empty()) << "sshd has no session process";
-  for (const pid_t pid : sessions) ::kill(pid, SIGKILL);
+  ASSERT_GT(sshd.DropSessions(), 0) << "sshd has no session process";
   sshd.Stop();
 }
 
@@ -504,6 +471,64 @@ TEST_F(SSHConnectionTest, ChangedKeyFailsNamingTheHost) {
   EXPECT_FALSE(tunnel->Active());
   EXPECT_EQ(prompts_.messages.size(), 1u);  // never asked, never replaced
   EXPECT_EQ(KnownKeysText(*tunnel), tampered);
+}
+
+// Old servers sign with their RSA key only as "ssh-rsa" (SHA-1). They are
+// reached, and their key is confirmed, stored and pinned like any other.
+TEST_F(SSHConnectionTest, OldRsaServerIsReachedAndItsKeyPinned) {
+  TestSshd sshd({.hostKey = testsupport::SshdHostKey::RsaSha1});
+  auto tunnel = NewTunnel("127.0.0.1", sshd);
+  tunnel->ConfirmServerKey = prompts_.Callback();
+  tunnel->Open();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0], ExpectedPrompt(KeygenMd5(sshd), 2048));
+  EXPECT_NE(KnownKeysText(*tunnel).find("127.0.0.1 " + HostKeyFields(sshd) + "\n"),
+            std::string::npos)
+      << KnownKeysText(*tunnel);
+  auto db = OpenMysqlThrough(*tunnel);
+  EXPECT_EQ(QueryText(*db, "SELECT 1"), "1");
+  EXPECT_EQ(tunnel->ForwardedConnectionCount(), 1u);
+  db.reset();
+  tunnel->Close();
+
+  tunnel->Open();  // known now: nobody is asked
+  EXPECT_TRUE(tunnel->Active());
+  EXPECT_EQ(prompts_.messages.size(), 1u);
+  tunnel->Close();
+
+  // Another RSA key stored under the name: the server's key has changed.
+  const std::string otherKey = folders_.Root() + "/other_rsa_key";
+  CommandOutput("ssh-keygen -q -t rsa -b 2048 -N '' -f '" + otherKey + "'");
+  std::ifstream in(otherKey + ".pub");
+  std::string type, base64;
+  in >> type >> base64;
+  ASSERT_EQ(type, "ssh-rsa");
+  WriteFileAtomically(tunnel->KnownKeysFileName(), "127.0.0.1 " + type + " " + base64 + "\n");
+  const std::string error = ErrorOf([&] { tunnel->Open(); });
+  EXPECT_NE(error.find("The SSH server key of host '127.0.0.1' has changed"), std::string::npos)
+      << error;
+  EXPECT_FALSE(tunnel->Active());
+}
+
+// DSA host keys are refused, even one stored as known, and the message
+// names the algorithm.
+TEST_F(SSHConnectionTest, DsaServerIsRefusedNamingTheAlgorithm) {
+  TestSshd sshd({.hostKey = testsupport::SshdHostKey::Dsa});
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "its key stored as known" : "its key unknown");
+    auto tunnel = NewTunnel("127.0.0.1", sshd);
+    tunnel->ConfirmServerKey = prompts_.Callback();
+    const std::string known = stored ? "127.0.0.1 " + HostKeyFields(sshd) + "\n" : "";
+    WriteFileAtomically(tunnel->KnownKeysFileName(), known);
+    const std::string error = ErrorOf([&] { tunnel->Open(); });
+    EXPECT_TRUE(error.starts_with("Cannot connect to the SSH server '127.0.0.1' at port " +
+                                  std::to_string(sshd.Port()) + ": "))
+        << error;
+    EXPECT_NE(error.find("DSA keys (ssh-dss) are refused"), std::string::npos) << error;
+    EXPECT_FALSE(tunnel->Active());
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_EQ(KnownKeysText(*tunnel), known);
+  }
 }
 
 // A port is busy when it cannot be bound; the search tries 20 ports.

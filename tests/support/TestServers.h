@@ -72,17 +72,31 @@ class TestMariaDb {
   std::unique_ptr<detail::ServerRun> run_;
 };
 
-// /usr/sbin/sshd with its own configuration and a fresh ed25519 host key,
-// letting only User() in, by password (or by the keys a test writes to
-// AuthorizedKeysPath()), with TCP forwarding allowed. User() is a system
-// account created on first use; its password is made once per machine and
-// kept in the test cache, since concurrent test binaries share the account.
-// Needs root.
+// The one host key a TestSshd has, and how the server signs with it.
+enum class SshdHostKey {
+  Ed25519,  // "ssh-ed25519", as current servers have
+  RsaSha1,  // "ssh-rsa" offered only with SHA-1 signatures, as old servers do
+  Dsa,      // "ssh-dss"
+};
+
+struct SshdOptions {
+  SshdHostKey hostKey = SshdHostKey::Ed25519;
+  // A system account, created on first use.
+  std::string user = "larkspan_ssh";
+};
+
+// /usr/sbin/sshd with its own configuration and a fresh host key, letting
+// only User() in, by password (or by the keys a test writes to
+// AuthorizedKeysPath()), with TCP forwarding allowed. The account's password
+// is made once per machine and kept in the test cache, since concurrent test
+// binaries share the account; once the last running test sshd has stopped,
+// the account's password is locked again (sshd-server.sh --release). Needs
+// root.
 class TestSshd {
  public:
   static TestSshd& Shared();
 
-  TestSshd();
+  explicit TestSshd(SshdOptions options = {});
   ~TestSshd();
   TestSshd(const TestSshd&) = delete;
   TestSshd& operator=(const TestSshd&) = delete;
@@ -92,7 +106,7 @@ class TestSshd {
   const std::string& User() const { return user_; }
   const std::string& Password() const { return password_; }
   const std::filesystem::path& HostPublicKeyPath() const { return hostPublicKeyPath_; }
-  // "ssh-ed25519".
+  // "ssh-ed25519", "ssh-rsa" or "ssh-dss".
   const std::string& HostKeyType() const { return hostKeyType_; }
   // As ssh-keygen -l shows it: "SHA256:<base64>".
   const std::string& HostKeyFingerprint() const { return hostKeyFingerprint_; }
@@ -102,12 +116,19 @@ class TestSshd {
   std::chrono::milliseconds StartupTime() const { return startupTime_; }
   pid_t Pid() const;
 
+  // Kills every session process sshd forked, as when the network between
+  // client and server breaks; sshd itself keeps listening. Returns how many.
+  int DropSessions();
+  // Stops sshd (its sessions live on until they end or are dropped).
   void Stop();
 
  private:
+  // Locks the account's password unless another test sshd still runs.
+  void ReleasePasswordLogin() const;
+
   std::string host_ = "127.0.0.1";
   int port_ = 0;
-  std::string user_ = "larkspan_ssh";
+  std::string user_;
   std::string password_;
   std::filesystem::path hostPublicKeyPath_;
   std::string hostKeyType_;

@@ -2,9 +2,11 @@
 #include <libssh/libssh.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <shadow.h>
 #include <signal.h>
 #include <sql.h>
 #include <sqlext.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,12 +16,15 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "RunDir.h"
+#include "StartupSupport.h"
 #include "support/TestServers.h"
 
 namespace larkspan::testsupport {
@@ -233,7 +238,9 @@ void FreeSession(ssh_session session) {
   ssh_free(session);
 }
 
-SshSession ConnectSsh(const TestSshd& sshd, const std::string& user) {
+// The session, or nothing with libssh's error in `error`.
+SshSession TryConnectSsh(const TestSshd& sshd, const std::string& user,
+                         const std::string& hostKeyAlgorithms, std::string& error) {
   SshSession session(ssh_new(), &FreeSession);
   const int port = sshd.Port();
   const long timeout = 10;
@@ -243,10 +250,20 @@ SshSession ConnectSsh(const TestSshd& sshd, const std::string& user) {
   ssh_options_set(session.get(), SSH_OPTIONS_USER, user.c_str());
   ssh_options_set(session.get(), SSH_OPTIONS_TIMEOUT, &timeout);
   ssh_options_set(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &no);
+  if (!hostKeyAlgorithms.empty()) {
+    ssh_options_set(session.get(), SSH_OPTIONS_HOSTKEYS, hostKeyAlgorithms.c_str());
+  }
   if (ssh_connect(session.get()) != SSH_OK) {
-    ADD_FAILURE() << "ssh_connect: " << ssh_get_error(session.get());
+    error = ssh_get_error(session.get());
     return SshSession(nullptr, &FreeSession);
   }
+  return session;
+}
+
+SshSession ConnectSsh(const TestSshd& sshd, const std::string& user) {
+  std::string error;
+  SshSession session = TryConnectSsh(sshd, user, "", error);
+  if (!session) ADD_FAILURE() << "ssh_connect: " << error;
   return session;
 }
 
@@ -315,6 +332,76 @@ TEST(TestSshdTest, PresentsTheReportedHostKey) {
   ssh_string_free_char(fingerprint);
   ssh_clean_pubkey_hash(&hash);
   ssh_key_free(key);
+}
+
+// The old-server kinds offer their one algorithm and nothing stronger.
+// Debian 12's OpenSSH still serves DSA host keys; its libssh no longer
+// speaks "ssh-dss" at all.
+TEST(TestSshdTest, OldServerKindsOfferOnlyTheirAlgorithm) {
+  const struct {
+    SshdHostKey key;
+    std::string keyType;
+    std::string acceptedBy;  // host key algorithms a client must offer; empty: none works
+  } cases[] = {
+      {SshdHostKey::RsaSha1, "ssh-rsa", "ssh-rsa"},
+      {SshdHostKey::Dsa, "ssh-dss", ""},
+  };
+  const std::string modern =
+      "ssh-ed25519,ecdsa-sha2-nistp256,ecdsa-sha2-nistp384,ecdsa-sha2-nistp521,rsa-sha2-512,"
+      "rsa-sha2-256";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyType);
+    TestSshd sshd({.hostKey = c.key});
+    EXPECT_EQ(sshd.HostKeyType(), c.keyType);
+    std::string error;
+    EXPECT_FALSE(TryConnectSsh(sshd, sshd.User(), modern, error));
+    EXPECT_NE(error.find("server [" + c.keyType + "]"), std::string::npos) << error;
+    if (c.acceptedBy.empty()) continue;
+    SshSession session = TryConnectSsh(sshd, sshd.User(), modern + "," + c.acceptedBy, error);
+    ASSERT_TRUE(session) << error;
+    ssh_key key = nullptr;
+    ASSERT_EQ(ssh_get_server_publickey(session.get(), &key), SSH_OK);
+    EXPECT_EQ(std::string(ssh_key_type_to_char(ssh_key_type(key))), c.keyType);
+    ssh_key_free(key);
+    EXPECT_EQ(ssh_userauth_password(session.get(), nullptr, sshd.Password().c_str()),
+              SSH_AUTH_SUCCESS);
+  }
+}
+
+// The account's password works only while a test sshd needs it: once the
+// last one stops, the account cannot log in anywhere. An account of its own,
+// so that test binaries running meanwhile keep theirs.
+TEST(TestSshdTest, PasswordLoginEndsWithTheLastServer) {
+  const std::string user = "larkspan_ssh_end";
+  struct RemoveAccount {
+    std::string user;
+    ~RemoveAccount() {
+      [[maybe_unused]] const int status =
+          std::system(("userdel -r " + user + " > /dev/null 2>&1").c_str());
+    }
+  } removeAccount{user};
+  const auto passwordLocked = [&] {
+    const spwd* entry = getspnam(user.c_str());
+    if (!entry) ADD_FAILURE() << "no shadow entry for " << user;
+    return entry && entry->sp_pwdp[0] == '!';
+  };
+
+  std::optional<TestSshd> first(std::in_place, SshdOptions{.user = user});
+  std::optional<TestSshd> second(std::in_place, SshdOptions{.user = user});
+  EXPECT_FALSE(passwordLocked());
+  first.reset();
+  EXPECT_FALSE(passwordLocked()) << "locked while a server still runs";
+  SshSession session = ConnectSsh(*second, user);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(ssh_userauth_password(session.get(), nullptr, second->Password().c_str()),
+            SSH_AUTH_SUCCESS);
+  session.reset();
+  second.reset();
+  EXPECT_TRUE(passwordLocked());
+
+  // The next start lets the account in again.
+  TestSshd again({.user = user});
+  EXPECT_FALSE(passwordLocked());
 }
 
 TEST(TestSshdTest, RunsCommandsAsTheTestUser) {
@@ -449,6 +536,74 @@ TEST(TestMsSqlStandInTest, RefusesAWrongPassword) {
   const std::string refusal =
       OdbcConnection().Connect(StandInConnectionString(server, server.Password() + "x", "7.4"));
   EXPECT_NE(refusal.find("Login failed"), std::string::npos) << refusal;
+}
+
+// ---------------------------------------------------------------- test-servers.sh
+
+// Runs the script to its end; its output goes to `log`.
+std::string RunTestServersScript(const std::string& action, const std::filesystem::path& stateDir,
+                                 const std::filesystem::path& log) {
+  detail::ChildProcess child = detail::ChildProcess::Start(
+      {.argv = {"/bin/bash", (detail::SourceDir() / "tests/support/test-servers.sh").string(),
+                action, stateDir.string()},
+       .stdoutPath = log,
+       .stderrPath = log});
+  std::optional<std::string> ending;
+  while (!(ending = child.Ended())) std::this_thread::sleep_for(10ms);
+  return *ending;
+}
+
+// "export NAME=value" lines of servers.env, the values of *_PASSWORD.
+std::vector<std::string> PasswordsIn(const std::filesystem::path& envFile) {
+  std::vector<std::string> passwords;
+  std::ifstream in(envFile);
+  std::string line;
+  const std::regex password("^export [A-Z_]*_PASSWORD=(.+)$");
+  std::smatch found;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, found, password)) passwords.push_back(found[1]);
+  }
+  return passwords;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The env file and every other file the servers leave that holds a password
+// are for their owner only.
+TEST(TestServersScriptTest, SecretsAreReadableByTheOwnerOnly) {
+  const detail::RunDir folder("servers-script");
+  const std::filesystem::path state = folder.Path() / "state";
+  const std::filesystem::path log = folder.Path() / "script.log";
+  ASSERT_EQ(RunTestServersScript("start", state, log), "exited with status 0") << FileText(log);
+  struct Stop {
+    std::filesystem::path state, log;
+    ~Stop() { RunTestServersScript("stop", state, log); }
+  } stop{state, log};
+
+  const std::filesystem::path env = state / "servers.env";
+  struct stat info {};
+  ASSERT_EQ(::stat(env.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  const std::vector<std::string> passwords = PasswordsIn(env);
+  ASSERT_EQ(passwords.size(), 3u) << FileText(env);
+
+  int secretFiles = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(state)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string text = FileText(entry.path());
+    bool holdsPassword = false;
+    for (const std::string& password : passwords) {
+      holdsPassword = holdsPassword || text.find(password) != std::string::npos;
+    }
+    if (!holdsPassword) continue;
+    ++secretFiles;
+    ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << entry.path() << " is readable by others";
+  }
+  EXPECT_GE(secretFiles, 2) << "servers.env and MariaDB's init file";
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ if [[ ! -d $template ]]; then
 fi
 
 cp -a "$template" "$run_dir/data"
+# The init file holds the passwords.
+umask 077
 cat > "$run_dir/init.sql" <<SQL
 ALTER USER 'root'@'localhost' IDENTIFIED BY '$root_password';
 CREATE USER 'root'@'127.0.0.1' IDENTIFIED BY '$root_password';

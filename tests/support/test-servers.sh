@@ -5,13 +5,17 @@
 # usage: test-servers.sh start STATE_DIR
 #        test-servers.sh stop STATE_DIR
 #
-# start writes STATE_DIR/servers.env, to be sourced (each line exports):
+# start writes STATE_DIR/servers.env (readable by its owner only), to be
+# sourced (each line exports):
 #   MYSQL_HOST MYSQL_PORT MYSQL_SOCKET MYSQL_DATABASE MYSQL_USER MYSQL_PASSWORD
 #   MYSQL_ROOT_USER MYSQL_ROOT_PASSWORD
 #   MSSQL_HOST MSSQL_PORT MSSQL_USER MSSQL_PASSWORD MSSQL_DATA_DIR
 # The servers keep running after this script returns, until stop. Their logs
 # are STATE_DIR/mariadb/server.log and STATE_DIR/mssql/server.log.
 set -euo pipefail
+# servers.env and MariaDB's init file hold passwords: everything this script
+# and the servers write is for the owner only.
+umask 077
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/server-common.sh"
 

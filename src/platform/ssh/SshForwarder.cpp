@@ -73,7 +73,11 @@ class TSshForwarder::TLoop {
   TLoop(const TLoop&) = delete;
   TLoop& operator=(const TLoop&) = delete;
 
+  // Every way out - Stop, a lost session, an exception (a throwing event
+  // sink, say) - closes the listener and every forwarded socket, so no
+  // client is left waiting on a tunnel that no longer forwards.
   void Run() {
+    const TShutDownOnExit shutDown{*this};
     while (!stopRequested_) {
       ssh_event_dopoll(event_, kPollMs);
       if (stopRequested_) break;
@@ -93,10 +97,14 @@ class TSshForwarder::TLoop {
         }
       }
     }
-    ShutDown();
   }
 
  private:
+  struct TShutDownOnExit {
+    TLoop& loop;
+    ~TShutDownOnExit() { loop.ShutDown(); }
+  };
+
   struct TConnection {
     int fd = -1;
     int peerPort = 0;
@@ -272,7 +280,8 @@ class TSshForwarder::TLoop {
   std::string Destination() const { return destHost_ + ":" + std::to_string(destPort_); }
 
   // Releases everything and gives the session back in blocking mode.
-  void ShutDown() {
+  // Harmless when done already.
+  void ShutDown() noexcept {
     for (TConnection& c : connections_) Drop(c);
     connections_.clear();
     if (event_) {
@@ -310,7 +319,8 @@ TSshForwarder::TSshForwarder(TSshSession& session, TLoopbackListener listener, s
       try {
         loop_->Run();
       } catch (...) {
-        // Run only fails on allocation; the tunnel just stops.
+        // Whatever ended the loop (the event sink failing, say), Run has
+        // closed every socket; the tunnel is down and Running() says so.
       }
       running_ = false;
     });

@@ -20,9 +20,10 @@ class TSshSession;
 // construction until Stop it makes every libssh call on the session, so the
 // owner must not touch the session meanwhile.
 //
-// When the session drops, the thread closes the listener and every accepted
-// socket, so the programs using the tunnel get an error at once instead of
-// waiting on a connection that can no longer answer.
+// However the thread ends (Stop, the session dropping, an exception such as
+// a failing event sink), it closes the listener and every accepted socket, so
+// the programs using the tunnel get an error at once instead of waiting on a
+// connection that can no longer answer.
 class TSshForwarder {
  public:
   // Told about things worth a log line (refused channels, a lost session);

@@ -15,21 +15,35 @@
 namespace larkspan {
 namespace {
 
-// libssh's default host key order; the stored key's type is put in front.
-constexpr const char* kDefaultHostKeys[] = {"ssh-ed25519",         "ecdsa-sha2-nistp521",
-                                            "ecdsa-sha2-nistp384", "ecdsa-sha2-nistp256",
-                                            "rsa-sha2-512",        "rsa-sha2-256"};
+// The host key algorithms offered, strongest first; the stored key's type
+// is put in front. "ssh-rsa" (RSA signed with SHA-1) comes last so that old
+// servers, which know nothing better, can still be reached: their key is
+// checked against the known keys like any other, so SHA-1 here weakens only
+// the signature over one key exchange, not the pinning. DSA ("ssh-dss") is
+// never offered.
+constexpr const char* kHostKeyAlgorithms[] = {"ssh-ed25519",
+                                              "ecdsa-sha2-nistp521",
+                                              "ecdsa-sha2-nistp384",
+                                              "ecdsa-sha2-nistp256",
+                                              "rsa-sha2-512",
+                                              "rsa-sha2-256",
+                                              "ssh-rsa"};
+
+bool Offered(const std::string& algorithm) {
+  return std::find(std::begin(kHostKeyAlgorithms), std::end(kHostKeyAlgorithms), algorithm) !=
+         std::end(kHostKeyAlgorithms);
+}
 
 // The host key algorithms that make a server present a key of this type.
 std::vector<std::string> AlgorithmsForKeyType(const std::string& keyType) {
-  if (keyType == "ssh-rsa") return {"rsa-sha2-512", "rsa-sha2-256"};
-  if (keyType.empty()) return {};
+  if (keyType == "ssh-rsa") return {"rsa-sha2-512", "rsa-sha2-256", "ssh-rsa"};
+  if (!Offered(keyType)) return {};
   return {keyType};
 }
 
 std::string HostKeyList(const std::string& preferredKeyType) {
   std::vector<std::string> order = AlgorithmsForKeyType(preferredKeyType);
-  for (const char* algorithm : kDefaultHostKeys) {
+  for (const char* algorithm : kHostKeyAlgorithms) {
     if (std::find(order.begin(), order.end(), algorithm) == order.end())
       order.emplace_back(algorithm);
   }
@@ -39,6 +53,32 @@ std::string HostKeyList(const std::string& preferredKeyType) {
     list += algorithm;
   }
   return list;
+}
+
+// The server's host key algorithms when the key exchange failed for want of
+// a common one, from libssh's text "... no match for method server host key
+// algo: server [a,b], client [...]"; empty for any other failure.
+std::string ServerHostKeyAlgorithms(const std::string& error) {
+  const std::string marker = "server host key algo: server [";
+  const auto start = error.find(marker);
+  if (start == std::string::npos) return {};
+  const auto from = start + marker.size();
+  const auto end = error.find(']', from);
+  return end == std::string::npos ? std::string() : error.substr(from, end - from);
+}
+
+std::string ConnectFailure(const std::string& host, int port, const std::string& error) {
+  std::string text =
+      "Cannot connect to the SSH server '" + host + "' at port " + std::to_string(port) + ": ";
+  const std::string offered = ServerHostKeyAlgorithms(error);
+  if (offered.empty()) return text + error;
+  text += "the server offers host keys only for " + offered + ", and none of them is accepted. ";
+  if (offered.find("ssh-dss") != std::string::npos) {
+    text += "DSA keys (ssh-dss) are refused as too weak to prove the server's identity; give";
+  } else {
+    text += "Give";
+  }
+  return text + " the server an Ed25519, ECDSA or RSA host key.";
 }
 
 // A silent peer (cable pulled, host frozen) would otherwise leave the
@@ -84,8 +124,7 @@ void TSshSession::Connect(std::chrono::seconds timeout, const std::string& prefe
   ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no);
   ssh_options_set(session_, SSH_OPTIONS_HOSTKEYS, HostKeyList(preferredKeyType).c_str());
   if (ssh_connect(session_) != SSH_OK) {
-    throw ESshError("Cannot connect to the SSH server '" + host_ + "' at port " +
-                    std::to_string(port_ > 0 ? port_ : 22) + ": " + ssh_get_error(session_));
+    throw ESshError(ConnectFailure(host_, port_ > 0 ? port_ : 22, ssh_get_error(session_)));
   }
   SetDeadPeerTimeouts(ssh_get_fd(session_));
 }
