@@ -458,6 +458,9 @@ def _conv_fail(v, t):
 
 
 def _mk(v, t, y, mo, d, h, mi, s, frac, ampm, off, has_date=True, has_time=True):
+    # only a year written with one or two digits takes the two-digit-year cutoff (2049);
+    # '0001-01-01' is year 1
+    two_digit_year = isinstance(y, str) and len(y) <= 2
     y, mo, d = int(y), int(mo), int(d)
     h = int(h) if h else 0
     mi = int(mi) if mi else 0
@@ -483,7 +486,7 @@ def _mk(v, t, y, mo, d, h, mi, s, frac, ampm, off, has_date=True, has_time=True)
             sign = -1 if off[0] == '-' else 1
             digits = off[1:].replace(':', '')
             offm = sign * (int(digits[:2]) * 60 + int(digits[2:]))
-    if y < 100 and has_date:
+    if two_digit_year and has_date:
         y += 2000 if y < 50 else 1900
     try:
         _dt.date(y, mo, d)

@@ -64,8 +64,9 @@ def parse_output(text):
         if kind == 'COL':
             if res is None:
                 res = {'cols': [], 'rows': []}
-            name, typ, size, digits, nullable = rest.rsplit('|', 4)
+            name, typ, size, digits, nullable, autounique = rest.rsplit('|', 5)
             res['cols'].append((name, int(typ), int(size), int(digits)))
+            res.setdefault('flags', []).append((int(nullable), int(autounique)))
         elif kind == 'ROW':
             if res is None:
                 res = {'cols': [], 'rows': []}
@@ -303,6 +304,30 @@ class TypeTest(StandinTestBase):
         self.assertEqual(row[0], text)
         self.assertEqual(row[1], blob_hex.lower())
         self.assertEqual(row[2:], ['120000', '30000'])
+
+    def test_years_below_1000_are_kept(self):
+        # (declared type, literal, value read through ODBC date/timestamp structures, year())
+        cases = [
+            ('date', "'0001-01-01'", '0001-01-01 00:00:00.000000000', '1'),
+            ('date', "'0050-06-15'", '0050-06-15 00:00:00.000000000', '50'),
+            ('date', "'0999-12-31'", '0999-12-31 00:00:00.000000000', '999'),
+            ('datetime2(3)', "'0001-01-01 10:20:30.456'", '0001-01-01 10:20:30.456000000', '1'),
+            ('datetime2(0)', "'0099-02-28T23:59:59'", '0099-02-28 23:59:59.000000000', '99'),
+        ]
+        cols = ', '.join('c%d %s' % (i, c[0]) for i, c in enumerate(cases))
+        self.exec_ok('create table early_years (%s)' % cols,
+                     'insert into early_years values (%s)' % ', '.join(c[1] for c in cases),
+                     "create table early_offset (v datetimeoffset(0))",
+                     "insert into early_offset values ('0001-01-01 10:00:00 +00:00')")
+        entries = self.odbc(['dates on', 'exec select * from early_years',
+                             'exec select %s from early_years' % ', '.join('year(c%d)' % i for i in range(len(cases)))])
+        self.assertEqual(entries[1]['errors'], [])
+        for i, (typ, literal, expected, year) in enumerate(cases):
+            with self.subTest(type=typ, literal=literal):
+                self.assertEqual(entries[1]['results'][0]['rows'][0][i], expected)
+                self.assertEqual(entries[2]['results'][0]['rows'][0][i], year)
+        self.assertEqual(self.rows('select year(v), convert(varchar(40), v, 121) from early_offset'),
+                         [['1', '0001-01-01 10:00:00 +00:00']])
 
     def test_expressions_have_sql_server_types(self):
         e = self.exec_ok("select count(1) as c, getdate() as g, N'x' as n, 'x' as v, 1.50 as d, "
