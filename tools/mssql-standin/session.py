@@ -1128,7 +1128,7 @@ class Session:
         if st.sql_expr is not None:
             text, _ = self.eval_value(st.sql_expr)
             return self.run_nested(str(text), {})
-        name = st.proc[-1].lower()
+        name = '.'.join(st.proc)
         args = []
         for a in st.args:
             v = None
@@ -1148,10 +1148,11 @@ class Session:
             self.variables = saved
 
     def call_procedure(self, name, args):
-        """args: list of (param name or None, value, type, output)."""
-        if name == 'sp_executesql':
+        """name: the procedure as written (possibly qualified); args: (param name or None, value, type, output)."""
+        key = name.split('.')[-1].strip('[]').lower()
+        if key == 'sp_executesql':
             return self.sp_executesql(args)
-        handler = system_procs.PROCS.get(name)
+        handler = system_procs.PROCS.get(key)
         if handler is None:
             raise SqlError(2812, 16, "Could not find stored procedure '%s'." % name)
         result = handler(self, args)
@@ -1272,6 +1273,7 @@ class Session:
     def run_rpc(self, proc, params):
         pname = {10: 'sp_executesql', 11: 'sp_prepare', 12: 'sp_execute', 13: 'sp_prepexec', 15: 'sp_unprepare',
                  1: 'sp_cursor', 2: 'sp_cursoropen', 9: 'sp_cursorclose'}.get(proc, proc)
+        written = pname
         if isinstance(pname, str):
             pname = pname.lower().split('.')[-1].strip('[]')
         if pname == 'sp_prepexec':
@@ -1305,7 +1307,7 @@ class Session:
             return 0, []
         if isinstance(pname, int):
             raise SqlError(2812, 16, "Could not find stored procedure '%d'." % pname)
-        self.call_procedure(pname, params)
+        self.call_procedure(written, params)
         return 0, []
 
     def run_prepared(self, stmt, variables):

@@ -25,4 +25,5 @@ def syntax_error(near):
 
 
 def keyword_syntax_error(kw):
-    return SqlError(156, 15, "Incorrect syntax near the keyword '%s'." % kw.upper())
+    # the keyword is quoted as the batch wrote it
+    return SqlError(156, 15, "Incorrect syntax near the keyword '%s'." % kw)

@@ -348,7 +348,10 @@ class Parser:
         t = tok or self.tok
         return t.kind == 'qident' or (t.kind == 'ident' and t.upper not in RESERVED)
 
-    def name_parts(self):
+    def name_parts(self, allow_reserved=False):
+        """A possibly qualified object name; a bare reserved keyword cannot start one."""
+        if not allow_reserved and self.tok.kind == 'ident' and self.tok.upper in RESERVED:
+            self.fail()
         parts = [self.ident_any()]
         while self.is_op('.'):
             self.advance()
@@ -1552,7 +1555,7 @@ class Parser:
                                                'CURRENT_USER') and \
                         not (self.peek().kind == 'op' and self.peek().value == '('):
                     self.fail()
-            parts = self.name_parts()
+            parts = self.name_parts(allow_reserved=True)
             if self.is_op('('):
                 self.advance()
                 return self.func_call(parts)

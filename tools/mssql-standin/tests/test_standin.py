@@ -460,6 +460,10 @@ ERROR_CASES = [
     ('select * from no_such_table', 208, "Invalid object name 'no_such_table'."),
     ('select no_such_col from errs', 207, "Invalid column name 'no_such_col'."),
     ('select * frm errs', 102, "Incorrect syntax near 'frm'."),
+    ('SELECT * FROM WHERE', 156, "Incorrect syntax near the keyword 'WHERE'."),
+    ('select id from errs where id in (select id from where)', 156, "Incorrect syntax near the keyword 'where'."),
+    ('SELEC 1', 2812, "Could not find stored procedure 'SELEC'."),
+    ('exec dbo.No_Such_Proc', 2812, "Could not find stored procedure 'dbo.No_Such_Proc'."),
     ('create table errs (id int)', 2714, "There is already an object named 'errs' in the database."),
     ("insert into errs values (1, 'dup')", 2627, None),
     ('insert into errs (id) values (null)', 515, "Cannot insert the value NULL into column 'id', table "
