@@ -370,7 +370,7 @@ class Ddl:
                 raise SqlError(2714, 16, "There is already an object named '%s' in the database." % name)
             self.drop_objects(P.DropObjects('VIEW', [[schema, name]], False))
         comp = Compiler(self.s.compile_context())
-        sql, cols = comp.query(st.query)
+        sql, cols = comp.nested_query(st.query)
         if comp.params:
             raise SqlError(4121 if False else 50000, 16, "Variables are not allowed in views.")
         names = st.columns or [c[0] for c in cols]
@@ -390,7 +390,7 @@ class Ddl:
                                                                    q('_c%d' % (i + 1)), q(n))
                                                      for i, (c, n) in enumerate(zip(cols, names))), sql)
         if st.columns or any(not c[0] for c in cols):
-            sql2, _ = Compiler(self.s.compile_context()).query(st.query, force_aliases=True)
+            sql2, _ = Compiler(self.s.compile_context()).nested_query(st.query, force_aliases=True)
             wrapped = 'SELECT %s FROM (%s)' % (', '.join('%s AS %s' % (q('_c%d' % (i + 1)), q(n))
                                                          for i, n in enumerate(names)), sql2)
         self.conn.execute('CREATE VIEW %s AS %s' % (q(physical_name(schema, name)), wrapped))

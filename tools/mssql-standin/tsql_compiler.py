@@ -393,7 +393,7 @@ class Compiler:
     def x_InList(self, e, scope):
         s, t = self.expr(e.expr, scope)
         if e.query is not None:
-            sub, _ = self.query(e.query, scope)
+            sub, _ = self.nested_query(e.query, scope)
             return '(%s %sIN (%s))' % (s, 'NOT ' if e.negated else '', sub), T_BIT
         items = []
         for it in e.items:
@@ -416,11 +416,11 @@ class Compiler:
         return ('(NOT %s)' % call if e.negated else '(%s)' % call), T_BIT
 
     def x_Exists(self, e, scope):
-        sub, _ = self.query(e.query, scope)
+        sub, _ = self.nested_query(e.query, scope)
         return 'EXISTS (%s)' % sub, T_BIT
 
     def x_Subquery(self, e, scope):
-        sub, cols = self.query(e.query, scope)
+        sub, cols = self.nested_query(e.query, scope)
         t = cols[0][1] if cols else None
         return '(%s)' % sub, t
 
@@ -518,6 +518,15 @@ class Compiler:
                 self.ctes.pop()
         return self.query_body(qn, parent_scope, None, None, None, force_aliases)
 
+    def nested_query(self, qn, parent_scope=None, force_aliases=False):
+        """A query inside another statement (derived table, subquery, CTE, view body)."""
+        if isinstance(qn, P.Query) and qn.order_by and qn.offset is None and not (
+                isinstance(qn.body, P.SelectCore) and qn.body.top is not None):
+            raise SqlError(1033, 15, "The ORDER BY clause is invalid in views, inline functions, derived tables, "
+                           "subqueries, and common table expressions, unless TOP, OFFSET or FOR XML is also "
+                           "specified.")
+        return self.query(qn, parent_scope, force_aliases)
+
     def cte(self, cte, level, parent_scope):
         from catalog import ObjectInfo, ColumnInfo
         body = cte.query.body
@@ -532,7 +541,7 @@ class Compiler:
         obj = ObjectInfo(0, '', 0, cte.name, 'CTE', [ColumnInfo(i + 1, n, t) for i, (n, (_, t))
                                                       in enumerate(zip(names, acols))], cte.name)
         level[cte.name.lower()] = obj
-        sql, cols = self.query(cte.query, parent_scope)
+        sql, cols = self.nested_query(cte.query, parent_scope)
         for c, (_, t) in zip(obj.columns, cols):
             if c.type is None:
                 c.type = t
@@ -611,7 +620,7 @@ class Compiler:
             sources.append(src)
             return '%s AS %s' % (ref, q(alias))
         if isinstance(it, P.DerivedRef):
-            sql, cols = self.query(it.query, parent_scope, force_aliases=True)
+            sql, cols = self.nested_query(it.query, parent_scope, force_aliases=True)
             names = it.col_aliases or [c[0] for c in cols]
             if len(names) != len(cols):
                 raise SqlError(8158, 16, "'%s' has more columns than were specified in the column list." % it.alias)

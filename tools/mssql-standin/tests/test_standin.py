@@ -343,6 +343,9 @@ class SqlTest(StandinTestBase):
         self.assertEqual(self.rows('select top 2 n from nums order by n desc'), [['4'], ['3']])
         self.assertEqual(self.rows('select top (1) label from nums where n > 1 order by n'), [['b']])
         self.assertEqual(self.rows('select count(1) from (select * from nums where n % 2 = 0) t'), [['2']])
+        self.assertEqual(self.rows('select count(1) from (select top 3 n from nums order by n desc) t'), [['3']])
+        self.assertEqual(self.rows('select n from (select n from nums order by n offset 2 rows) t order by n'),
+                         [['3'], ['4']])
         e = self.exec_ok('select * from nums where 1=0')[0]
         self.assertEqual([c[0] for c in e['results'][0]['cols']], ['n', 'label'])
         self.assertEqual(e['results'][0]['rows'], [])
@@ -455,6 +458,9 @@ class CatalogTest(StandinTestBase):
         self.assertIn(['0', 'pk_cat', 'id'], [[r[3], r[5], r[8]] for r in stats])
 
 
+ORDER_BY_INVALID = ('The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, and '
+                    'common table expressions, unless TOP, OFFSET or FOR XML is also specified.')
+
 # (batch, expected error number, expected message)
 ERROR_CASES = [
     ('select * from no_such_table', 208, "Invalid object name 'no_such_table'."),
@@ -463,6 +469,11 @@ ERROR_CASES = [
     ('SELECT * FROM WHERE', 156, "Incorrect syntax near the keyword 'WHERE'."),
     ('select id from errs where id in (select id from where)', 156, "Incorrect syntax near the keyword 'where'."),
     ('SELEC 1', 2812, "Could not find stored procedure 'SELEC'."),
+    ('select count(1) from (select * from errs order by id) t', 1033, ORDER_BY_INVALID),
+    ('create view errs_sorted as select id from errs order by id', 1033, ORDER_BY_INVALID),
+    ('with c as (select id from errs order by id) select * from c', 1033, ORDER_BY_INVALID),
+    ('select 1 where 1 in (select id from errs order by v)', 1033, ORDER_BY_INVALID),
+    ('select (select id from errs order by v) as x', 1033, ORDER_BY_INVALID),
     ('exec dbo.No_Such_Proc', 2812, "Could not find stored procedure 'dbo.No_Such_Proc'."),
     ('create table errs (id int)', 2714, "There is already an object named 'errs' in the database."),
     ("insert into errs values (1, 'dup')", 2627, None),
