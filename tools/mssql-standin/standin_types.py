@@ -763,6 +763,38 @@ def _to_guid(v, src):
                    % _source_label(v, src))
 
 
+def utf16_len(s):
+    """Length in UTF-16 code units, the unit of nchar/nvarchar lengths, LEN and DATALENGTH."""
+    if s.isascii():
+        return len(s)
+    return len(s.encode('utf-16-le', 'surrogatepass')) // 2
+
+
+def utf16_prefix(s, units):
+    """The longest prefix of s that fits in the given number of UTF-16 code units.
+
+    A surrogate pair that would be split is left out whole: a lone surrogate cannot be stored."""
+    if s.isascii():
+        return s[:units]
+    out = 0
+    for i, c in enumerate(s):
+        out += 2 if c > '\uffff' else 1
+        if out > units:
+            return s[:i]
+    return s
+
+
+def utf16_ljust(s, units):
+    return s + ' ' * (units - utf16_len(s))
+
+
+def code_page_text(s):
+    """What a varchar keeps of a text: characters outside code page 1252 become '?'."""
+    if s.isascii():
+        return s
+    return s.encode('cp1252', 'replace').decode('cp1252')
+
+
 def convert(v, t, src=None, style=None, strict_len=False, column=None):
     """Converts a value of (optional) source type src to the storage form of t.
 
@@ -783,12 +815,22 @@ def convert(v, t, src=None, style=None, strict_len=False, column=None):
         return _to_date(v, t, src)
     if n in CHAR_TYPES:
         s = _to_text(v, t, src, style)
-        if t.length is not None and t.length > 0 and len(s) > t.length:
-            if strict_len and s[t.length:].strip(' '):
-                raise truncation_error(column, s[:t.length])
-            s = s[:t.length]
-        if n in ('char', 'nchar') and t.length and len(s) < t.length:
-            s = s + ' ' * (t.length - len(s))
+        if n in ANSI_TYPES:
+            s = code_page_text(s)
+            if t.length is not None and t.length > 0 and len(s) > t.length:
+                if strict_len and s[t.length:].strip(' '):
+                    raise truncation_error(column, s[:t.length])
+                s = s[:t.length]
+            if n == 'char' and t.length and len(s) < t.length:
+                s = s + ' ' * (t.length - len(s))
+            return s
+        if t.length is not None and t.length > 0 and utf16_len(s) > t.length:
+            kept = utf16_prefix(s, t.length)
+            if strict_len and s[len(kept):].strip(' '):
+                raise truncation_error(column, kept)
+            s = kept
+        if n == 'nchar' and t.length:
+            s = utf16_ljust(s, t.length)
         return s
     if n in BIN_TYPES:
         b = _to_binary(v, t, src)
@@ -831,5 +873,5 @@ def python_type_guess(v):
     if isinstance(v, (bytes, bytearray)):
         return SqlType('varbinary', -1 if len(v) > 8000 else 8000)
     if isinstance(v, str):
-        return NVARCHARMAX_T if len(v) > 4000 else NVARCHAR4000_T
+        return NVARCHARMAX_T if utf16_len(v) > 4000 else NVARCHAR4000_T
     return NVARCHAR4000_T

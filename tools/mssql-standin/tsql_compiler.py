@@ -2,7 +2,7 @@
 
 from standin_errors import SqlError
 from standin_types import (SqlType, D, convert, make_type, INT_TYPES, EXACT_TYPES, APPROX_TYPES, DATE_TYPES,
-                           CHAR_TYPES, UNI_TYPES, BIN_TYPES, INT_RANGES, python_type_guess)
+                           CHAR_TYPES, UNI_TYPES, BIN_TYPES, INT_RANGES, python_type_guess, utf16_len)
 from catalog import q, SYSTEM_OBJECTS, SERVER_OBJECTS, COMPAT_NAMES
 from sqlfuncs import canonical_datepart
 import tsql_parser as P
@@ -221,7 +221,8 @@ class Compiler:
         if k == 'str':
             return sql_str(e.value), SqlType('varchar', max(len(e.value), 1) if len(e.value) <= 8000 else -1)
         if k == 'nstr':
-            return sql_str(e.value), SqlType('nvarchar', max(len(e.value), 1) if len(e.value) <= 4000 else -1)
+            n = utf16_len(e.value)
+            return sql_str(e.value), SqlType('nvarchar', max(n, 1) if n <= 4000 else -1)
         if k == 'bin':
             return "X'" + e.value.hex() + "'", SqlType('varbinary', max(len(e.value), 1) if len(e.value) <= 8000
                                                       else -1)

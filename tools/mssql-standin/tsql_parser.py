@@ -6,7 +6,7 @@ so a batch with a syntax error fails before any of its statements runs, as on SQ
 import re
 
 from standin_errors import SqlError, syntax_error, keyword_syntax_error
-from standin_types import make_type, D
+from standin_types import make_type, D, code_page_text
 
 
 # ------------------------------------------------------------------ lexer
@@ -1496,7 +1496,10 @@ class Parser:
             return Lit('int', v)
         if k == 'str':
             self.advance()
-            return Lit('nstr' if t.national else 'str', t.value)
+            if t.national:
+                return Lit('nstr', t.value)
+            # a literal without N is varchar in the database's code page
+            return Lit('str', code_page_text(t.value))
         if k == 'bin':
             self.advance()
             h = t.value

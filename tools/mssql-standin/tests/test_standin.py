@@ -329,6 +329,30 @@ class TypeTest(StandinTestBase):
         self.assertEqual(self.rows('select year(v), convert(varchar(40), v, 121) from early_offset'),
                          [['1', '0001-01-01 10:00:00 +00:00']])
 
+    def test_national_text_is_measured_in_utf16_code_units(self):
+        face = '\U0001F600'
+        self.exec_ok('create table nat (id int primary key, v nvarchar(4), f nchar(4), a nvarchar(10))',
+                     "insert into nat values (1, N'%s', N'%s', 'x')" % (face * 2, face),
+                     "insert into nat (id, a) values (2, '\u0416\u00e9\u20ac')")
+        # (expression over row 1, expected text)
+        cases = [
+            ('v', face * 2), ('f', face + '  '), ('len(v)', '4'), ('datalength(v)', '8'), ('len(f)', '2'),
+            ('datalength(f)', '8'), ("len(N'%s')" % face, '2'), ("datalength(N'%s')" % face, '4'),
+            ("'\u0416\u00e9\u20ac'", '?\u00e9\u20ac'), ('(select a from nat where id = 2)', '?\u00e9\u20ac'),
+        ]
+        row = self.rows('select %s from nat where id = 1' % ', '.join(c[0] for c in cases))[0]
+        for (expr, expected), got in zip(cases, row):
+            with self.subTest(expr=expr):
+                self.assertEqual(got, expected)
+        # (value too long for nvarchar(4) in UTF-16 code units, truncated value in the message)
+        for value, kept in [(face * 3, face * 2), (face * 2 + 'a', face * 2), ('abcd' + face, 'abcd')]:
+            with self.subTest(value=value):
+                e = self.odbc(["exec insert into nat (id, v) values (3, N'%s')" % value])[1]
+                self.assertEqual([n for _, n, _ in e['errors']], [2628])
+                self.assertTrue(e['errors'][0][2].endswith(
+                    "String or binary data would be truncated in table 'master.dbo.nat', column 'v'. "
+                    "Truncated value: '%s'." % kept), e['errors'][0][2])
+
     def test_expressions_have_sql_server_types(self):
         e = self.exec_ok("select count(1) as c, getdate() as g, N'x' as n, 'x' as v, 1.50 as d, "
                          "cast(1 as bigint) as b, @@version as ver")[0]
