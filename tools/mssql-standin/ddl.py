@@ -3,14 +3,15 @@
 import random
 
 from standin_errors import SqlError
-from standin_types import SqlType, convert, D, INT_TYPES
+from standin_types import SqlType, convert, D, INT_TYPES, ServedVersion
 from catalog import q, physical_name, sqlite_decl, new_object_id, now_text, refresh_catalog_tables
 from tsql_compiler import Compiler, Scope, sql_literal, sql_str, tcode
 import tsql_parser as P
 
 
 def render_default(e):
-    """The text SQL Server keeps for a default: numbers in double parentheses, strings and calls in single."""
+    """The text SQL Server keeps for a default: numbers in double parentheses (single ones in SQL Server 2000),
+    strings and calls in single."""
     return '(' + _render(e) + ')'
 
 
@@ -19,7 +20,7 @@ def _render(e):
         return _render(e.expr)
     if isinstance(e, P.Lit):
         if e.kind in ('int', 'dec', 'float', 'money'):
-            return '(' + e.value + ')'
+            return e.value if ServedVersion.version_2000 else '(' + e.value + ')'
         if e.kind == 'str':
             return "'" + e.value.replace("'", "''") + "'"
         if e.kind == 'nstr':

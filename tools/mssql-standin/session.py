@@ -13,10 +13,11 @@ import tds_wire as W
 import tsql_parser as P
 import sqlfuncs
 import system_procs
-from catalog import Catalog, q, SERVER_VIEWS, physical_name, SYSTEM_OBJECTS
+from catalog import (Catalog, q, SERVER_VIEWS, SERVER_OBJECTS_2000, SYSTEM_DATABASES, physical_name,
+                     SYSTEM_OBJECTS)
 from ddl import Ddl
 from standin_errors import SqlError
-from standin_types import (SqlType, convert, parse_type_text, python_type_guess, TruncationContext,
+from standin_types import (SqlType, convert, parse_type_text, python_type_guess,
                            EXACT_TYPES, CHAR_TYPES)
 from tsql_compiler import Compiler, Scope, sql_literal
 
@@ -906,13 +907,14 @@ class Session:
     def refresh_server_views(self, needed):
         if not needed:
             return
-        for (schema, name), cols in SERVER_VIEWS.items():
-            pn = 'temp.' + q(physical_name(schema, name))
+        views = [(physical_name(schema, name), cols) for (schema, name), cols in SERVER_VIEWS.items()]
+        if self.server.version_2000:
+            views += [(o.physical, [(c.name, c.type) for c in o.columns]) for o in SERVER_OBJECTS_2000.values()]
+        for physical, cols in views:
             self.conn.execute('CREATE TEMP TABLE IF NOT EXISTS %s (%s)' % (
-                q(physical_name(schema, name)), ', '.join('%s %s' % (q(c), 'TEXT COLLATE NOCASE'
-                                                                     if t.name in CHAR_TYPES else '')
-                                                          for c, t in cols)))
-            self.conn.execute('DELETE FROM %s' % pn)
+                q(physical), ', '.join('%s %s' % (q(c), 'TEXT COLLATE NOCASE' if t.name in CHAR_TYPES else '')
+                                       for c, t in cols)))
+            self.conn.execute('DELETE FROM temp.%s' % q(physical))
         for n, dbid, cdate in self.server.database_list():
             self.conn.execute('INSERT INTO temp."sys.databases" (name, database_id, create_date, '
                               'compatibility_level, collation_name, user_access, state, state_desc, '
@@ -922,6 +924,11 @@ class Session:
             self.conn.execute('INSERT INTO temp."sys.sysdatabases" (name, dbid, mode, status, status2, crdate, '
                               'category, cmptlevel, filename, version) VALUES (?,?,0,0,0,?,0,?,?,0)',
                               (n, dbid, cdate, 80 if self.server.version_2000 else 160, n + '.mdf'))
+            if self.server.version_2000:
+                # one row per database, named by its owner's login
+                owner = 'sa' if n.lower() in SYSTEM_DATABASES else self.server.user
+                self.conn.execute('INSERT INTO temp."server.INFORMATION_SCHEMA.SCHEMATA" VALUES (?,?,?,NULL,NULL,?)',
+                                  (n, owner, owner, 'iso_1'))
 
     def exec_select(self, st):
         comp = Compiler(self.compile_context())

@@ -203,16 +203,18 @@ def time_len(scale):
     return 5
 
 
-def make_type(name, args=None, context='ddl'):
-    """Builds a SqlType from a type name and its argument list (ints or 'max').
+def make_type(name, args=None, context='ddl', position=1):
+    """Builds a SqlType from a type name as written and its argument list (ints or 'max').
 
-    context 'cast' applies the CAST/CONVERT default length of 30 for character types."""
+    context 'cast' applies the CAST/CONVERT default length of 30 for character types; position is the
+    ordinal of the column or variable that errors name."""
+    written = name
     name = ALIASES.get(name.lower(), name.lower())
     args = args or []
     if name == 'sysname':
         return SqlType('nvarchar', 128)
     if name not in SYSTEM_TYPE_IDS:
-        raise SqlError(2715, 16, "Column, parameter, or variable #1: Cannot find data type %s." % name, state=6)
+        raise unknown_type_error(written, context, position)
     if name in LENGTH_TYPES:
         if not args:
             return SqlType(name, 30 if context == 'cast' else 1)
@@ -846,14 +848,35 @@ def convert(v, t, src=None, style=None, strict_len=False, column=None):
     return v
 
 
-class TruncationContext:
-    """Where a truncation happened, for the message; set by the assignment that converts."""
-    table = None
-    legacy = False
+class ServedVersion:
+    """Which SQL Server the stand-in answers as; set once at start-up."""
+    version_2000 = False
+
+
+# types that SQL Server 2000 did not have
+TYPES_AFTER_2000 = frozenset(('date', 'time', 'datetime2', 'datetimeoffset', 'xml'))
+
+
+def check_served_type(t, written, context='ddl', position=1):
+    """Refuses a type that a user wrote if the served version has no such type."""
+    if not ServedVersion.version_2000:
+        return
+    if t.name in TYPES_AFTER_2000:
+        raise unknown_type_error(written, context, position)
+    if t.is_max:
+        raise SqlError(102, 15, "Incorrect syntax near 'max'.")
+
+
+def unknown_type_error(written, context='ddl', position=1):
+    if context == 'cast':
+        return SqlError(243, 16, "Type %s is not a defined system type." % written)
+    return SqlError(2715, 16, "Column, parameter, or variable #%d: Cannot find data type %s." % (position, written),
+                    state=6)
 
 
 def truncation_error(column, truncated, binary=False):
-    if column is None or TruncationContext.legacy:
+    # SQL Server 2000 reports truncation with the old message 8152
+    if column is None or ServedVersion.version_2000:
         return SqlError(8152, 16, "String or binary data would be truncated.")
     table, col = column
     return SqlError(2628, 16, "String or binary data would be truncated in table '%s', column '%s'. "

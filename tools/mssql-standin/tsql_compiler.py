@@ -3,7 +3,7 @@
 from standin_errors import SqlError
 from standin_types import (SqlType, D, convert, make_type, INT_TYPES, EXACT_TYPES, APPROX_TYPES, DATE_TYPES,
                            CHAR_TYPES, UNI_TYPES, BIN_TYPES, INT_RANGES, python_type_guess, utf16_len)
-from catalog import q, SYSTEM_OBJECTS, SERVER_OBJECTS, COMPAT_NAMES
+from catalog import q, SYSTEM_OBJECTS, SERVER_OBJECTS, SERVER_OBJECTS_2000, COMPAT_NAMES
 from sqlfuncs import canonical_datepart
 import tsql_parser as P
 
@@ -164,6 +164,10 @@ class Compiler:
         key = (schema_l, name.lower())
         if name.lower() in COMPAT_NAMES and schema_l in ('dbo', 'sys'):
             key = tuple(x.lower() for x in COMPAT_NAMES[name.lower()])
+        if self.ctx.server.version_2000 and key in SERVER_OBJECTS_2000 and not for_write:
+            self.server_views = True
+            o = SERVER_OBJECTS_2000[key]
+            return o, 'temp.' + q(o.physical), o.name
         if key in SERVER_OBJECTS and not for_write:
             if db is not None and self.ctx.find_database(db) is None:
                 raise SqlError(208, 16, "Invalid object name '%s'." % written)

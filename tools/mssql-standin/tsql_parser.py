@@ -6,7 +6,7 @@ so a batch with a syntax error fails before any of its statements runs, as on SQ
 import re
 
 from standin_errors import SqlError, syntax_error, keyword_syntax_error
-from standin_types import make_type, D, code_page_text
+from standin_types import make_type, D, code_page_text, check_served_type
 
 
 # ------------------------------------------------------------------ lexer
@@ -265,6 +265,7 @@ class Parser:
         self.text = text
         self.toks = tokenize(text)
         self.i = 0
+        self.declared = 0
 
     # -- token helpers
     @property
@@ -543,7 +544,9 @@ class Parser:
             self.accept_kw('AS')
             if self.is_kw('TABLE', 'CURSOR'):
                 raise SqlError(50000, 16, "Table variables and cursors are not supported by this server.")
-            typ = self.data_type()
+            # variables are numbered across the batch in type errors
+            self.declared += 1
+            typ = self.data_type(position=self.declared)
             init = None
             if self.accept_op('='):
                 init = self.expr()
@@ -717,7 +720,7 @@ class Parser:
                 if c is not None:
                     constraints.append(c)
             else:
-                cols.append(self.column_def())
+                cols.append(self.column_def(len(cols) + 1))
             if not self.accept_op(','):
                 break
             if self.is_op(')'):
@@ -795,14 +798,14 @@ class Parser:
         self.expect_op(')')
         return cols
 
-    def column_def(self):
+    def column_def(self, position=1):
         cd = ColumnDef(self.ident_any())
         cd.checks = []
         if self.accept_kw('AS'):
             cd.computed = self.expr()
             self.accept_kw('PERSISTED')
             return cd
-        cd.type = self.data_type()
+        cd.type = self.data_type(position=position)
         while True:
             if self.accept_kw('NULL'):
                 cd.nullable = True
@@ -868,7 +871,8 @@ class Parser:
         v = int(D(t.value))
         return -v if neg else v
 
-    def data_type(self, context='ddl'):
+    def data_type(self, context='ddl', position=1):
+        """A type a user wrote; position numbers the column or variable in error messages."""
         t = self.tok
         if t.kind not in ('ident', 'qident'):
             self.fail()
@@ -879,12 +883,12 @@ class Parser:
             # schema-qualified type names (sys.int)
             self.advance()
             parts = [self.ident_any()]
-        name = parts[0].lower()
+        written = parts[0]
         # multi-word type names
         while self.tok.kind == 'ident' and self.tok.upper in ('PRECISION', 'VARYING', 'CHAR', 'CHARACTER', 'TEXT') \
-                and name in ('double', 'char', 'character', 'national', 'national char', 'national character',
-                             'binary'):
-            name += ' ' + self.advance().value.lower()
+                and written.lower() in ('double', 'char', 'character', 'national', 'national char',
+                                        'national character', 'binary'):
+            written += ' ' + self.advance().value
         args = []
         if self.is_op('('):
             self.advance()
@@ -901,7 +905,9 @@ class Parser:
                 if not self.accept_op(','):
                     break
             self.expect_op(')')
-        return make_type(name, args, context)
+        typ = make_type(written, args, context, position)
+        check_served_type(typ, written, context, position)
+        return typ
 
     def drop(self):
         self.advance()
@@ -946,7 +952,7 @@ class Parser:
                     st.constraints.append(self.table_constraint())
                 else:
                     self.accept_kw('COLUMN')
-                    st.columns.append(self.column_def())
+                    st.columns.append(self.column_def(len(st.columns) + 1))
                 if not self.accept_op(','):
                     break
             return st

@@ -493,6 +493,9 @@ ERROR_CASES = [
     ('SELECT * FROM WHERE', 156, "Incorrect syntax near the keyword 'WHERE'."),
     ('select id from errs where id in (select id from where)', 156, "Incorrect syntax near the keyword 'where'."),
     ('SELEC 1', 2812, "Could not find stored procedure 'SELEC'."),
+    ('select cast(1 as NotAType)', 243, "Type NotAType is not a defined system type."),
+    ('create table errs_t (a int, b NotAType)', 2715, "Column, parameter, or variable #2: Cannot find data type "
+                                                     "NotAType."),
     ('select count(1) from (select * from errs order by id) t', 1033, ORDER_BY_INVALID),
     ('create view errs_sorted as select id from errs order by id', 1033, ORDER_BY_INVALID),
     ('with c as (select id from errs order by id) select * from c', 1033, ORDER_BY_INVALID),
@@ -616,6 +619,52 @@ class Version2000Test(StandinTestBase):
         self.assertTrue(version.startswith('Microsoft SQL Server  2000 - 8.00.'), version)
         self.assertTrue(product.startswith('8.00.'))
         self.assertEqual([n for _, n, _ in entries[2]['errors']], [208])
+
+    def test_types_sql_server_2000_did_not_have_are_refused(self):
+        # (type, error number, message); the modern server accepts every one of them (TypeTest)
+        cases = [(t, 2715, 'Column, parameter, or variable #2: Cannot find data type %s.' % t)
+                 for t in ('date', 'time', 'datetime2', 'DateTimeOffset', 'xml')]
+        cases += [(t, 102, "Incorrect syntax near 'max'.") for t in ('varchar(max)', 'nvarchar(max)', 'varbinary(max)')]
+        entries = self.odbc(['exec create table t2k_%d (id int, v %s)' % (i, t) for i, (t, _, _) in enumerate(cases)]
+                            + ['exec declare @a int, @d time', "exec select cast('2020-01-01' as date)",
+                               'exec select count(*) from INFORMATION_SCHEMA.TABLES where TABLE_NAME like '
+                               "'t2k[_]%'"], server=self.old)
+        for (typ, number, message), e in zip(cases, entries[1:]):
+            with self.subTest(type=typ):
+                self.assertEqual([n for _, n, _ in e['errors']], [number])
+                self.assertTrue(e['errors'][0][2].endswith(message), e['errors'][0][2])
+        declare, cast, count = entries[-3:]
+        self.assertTrue(declare['errors'][0][2].endswith(
+            'Column, parameter, or variable #2: Cannot find data type time.'), declare['errors'])
+        self.assertEqual([(n, m.split(']')[-1]) for _, n, m in cast['errors']],
+                         [(243, 'Type date is not a defined system type.')])
+        self.assertEqual(count['results'][0]['rows'], [['0']])
+
+    def test_defaults_are_kept_in_single_parentheses(self):
+        self.exec_old('create table d2k (a int default 0, b int default -1, c decimal(5,2) default 1.5, '
+                      "d varchar(5) default 'x', e datetime default getdate())")
+        rows = self.rows_old("select COLUMN_DEFAULT from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME = 'd2k' "
+                             'order by ORDINAL_POSITION')
+        self.assertEqual(rows, [['(0)'], ['(-1)'], ['(1.5)'], ["('x')"], ['(getdate())']])
+
+    def test_schemata_lists_one_row_per_database_named_by_its_owner(self):
+        self.exec_old('create database owned2k')
+        expected = [[db, 'sa', 'sa'] for db in ('master', 'model', 'msdb')] + [['owned2k', USER, USER],
+                                                                              ['tempdb', 'sa', 'sa']]
+        for database in ('master', 'owned2k'):
+            with self.subTest(database=database):
+                rows = self.rows_old('select CATALOG_NAME, SCHEMA_NAME, SCHEMA_OWNER from INFORMATION_SCHEMA.SCHEMATA '
+                                     'order by CATALOG_NAME', database)
+                self.assertEqual(rows, expected)
+
+    def exec_old(self, *sqls, database='master'):
+        entries = self.odbc(['exec ' + s for s in sqls], database, server=self.old)
+        for e in entries[1:]:
+            self.assertEqual(e['errors'], [], e)
+        return entries[1:]
+
+    def rows_old(self, sql, database='master'):
+        return self.exec_old(sql, database=database)[0]['results'][0]['rows']
 
     def test_modern_server_reports_2022(self):
         version = self.rows('select @@version')[0][0]
