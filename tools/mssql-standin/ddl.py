@@ -372,6 +372,7 @@ class Ddl:
             self.drop_objects(P.DropObjects('VIEW', [[schema, name]], False))
         comp = Compiler(self.s.compile_context())
         sql, cols = comp.nested_query(st.query)
+        meta = comp.meta_for(cols)
         if comp.params:
             raise SqlError(4121 if False else 50000, 16, "Variables are not allowed in views.")
         names = st.columns or [c[0] for c in cols]
@@ -398,12 +399,12 @@ class Ddl:
         definition = 'CREATE VIEW %s AS %s' % ('.'.join('[%s]' % p for p in st.name), st.text)
         self.conn.execute('INSERT INTO _ms_object VALUES (?,?,?,?,?,?,?,?)', (oid, sid, name, 'V', 0, definition,
                                                                             created, created))
-        for i, (n, (_, t)) in enumerate(zip(names, cols)):
+        for i, (n, (_, t), (nullable, _)) in enumerate(zip(names, cols, meta)):
             t = t or SqlType('nvarchar', 4000)
             if t.name == 'sql_variant':
                 t = SqlType('nvarchar', 4000)
             self.conn.execute('INSERT INTO _ms_column VALUES (?,?,?,?,?,?,?,?,?,?)',
-                              (oid, i + 1, n, t.sql(), 1, 0, None, None, None, 0))
+                              (oid, i + 1, n, t.sql(), int(nullable), 0, None, None, None, 0))
         refresh_catalog_tables(self.conn, self.s.dbname)
 
     def create_schema(self, st):

@@ -948,7 +948,7 @@ class Session:
                 self.done(W.DONE_COUNT, 0xc1, len(rows))
             return None
         self.implicit_begin_for_query(st)
-        self.stream_query(c.sql, self.params_for(c.params), c.columns)
+        self.stream_query(c.sql, self.params_for(c.params), c.columns, meta=c.meta)
         return None
 
     def implicit_begin_for_query(self, st):
@@ -958,8 +958,8 @@ class Session:
                 return
             self.begin_tran()
 
-    def stream_query(self, sql, params, columns, rows_iter=None):
-        """Runs a query and streams it as COLMETADATA, ROW tokens and DONE."""
+    def stream_query(self, sql, params, columns, rows_iter=None, meta=None):
+        """Runs a query and streams it as COLMETADATA, ROW tokens and DONE; meta: (nullable, identity) per column."""
         if rows_iter is None:
             cur = self.conn.execute(sql, params)
             desc = cur.description
@@ -985,7 +985,8 @@ class Session:
             types.append(t)
         w = self.w
         self.flush_done(more=True)
-        w.add(W.colmetadata([(name, t, 0x09) for (name, _), t in zip(columns, types)]))
+        w.add(W.colmetadata([(name, t, W.column_flags(*m)) for (name, _), t, m in zip(columns, types,
+                                                                                  self.flags_meta(meta, ncol))]))
         enc = W.RowEncoder(types)
         count = 0
         block = first
@@ -1005,6 +1006,12 @@ class Session:
             raise err
         self.rowcount = count
         self.done(W.DONE_COUNT if not self.nocount else 0, 0xc1, count)
+
+    @staticmethod
+    def flags_meta(meta, ncol):
+        if meta is None or len(meta) != ncol:
+            return [(True, False)] * ncol
+        return meta
 
     # ------------------------------------------------------------ DML
     def ensure_identity_loaded(self, obj, col, alias):
@@ -1341,7 +1348,8 @@ class Session:
                     cols = c.columns
                     if len(cols) != len(cur.description):
                         cols = [(d[0], None) for d in cur.description]
-                    self.w.add(W.colmetadata([(n, t or SqlType('nvarchar', 4000), 0x09) for n, t in cols]))
+                    self.w.add(W.colmetadata([(n, t or SqlType('nvarchar', 4000), W.column_flags(*m))
+                                              for (n, t), m in zip(cols, self.flags_meta(c.meta, len(cols)))]))
                     return
         finally:
             self.variables = saved

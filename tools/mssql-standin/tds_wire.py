@@ -164,6 +164,11 @@ def wire_type(t):
     return t
 
 
+def column_flags(nullable, identity):
+    """COLMETADATA flags: fNullable, and either fIdentity (read-only) or usUpdateable 'unknown'."""
+    return (0x01 if nullable else 0) | (0x10 if identity else 0x08)
+
+
 def colmetadata(columns):
     """columns: list of (name, SqlType, flags)."""
     parts = [b'\x81', P_H(len(columns))]

@@ -99,14 +99,30 @@ def decimal_result(op, a, b):
     return SqlType('numeric', None, p, s)
 
 
-class Source:
-    __slots__ = ('alias', 'ref', 'columns', 'obj')
+# What a result column tells the client beside its type: (nullable, identity).
+NULLABLE = (True, False)
 
-    def __init__(self, alias, ref, columns, obj=None):
+
+class Source:
+    __slots__ = ('alias', 'ref', 'columns', 'obj', 'meta', 'outer')
+
+    def __init__(self, alias, ref, columns, obj=None, meta=None):
         self.alias = alias
         self.ref = ref
         self.columns = columns
         self.obj = obj
+        # column name (lower case) -> (nullable, identity); unknown columns are nullable
+        self.meta = meta or {}
+        # the null-supplying side of an outer join: every column may be NULL
+        self.outer = False
+
+    def column_meta(self, name):
+        nullable, identity = self.meta.get(name.lower(), NULLABLE)
+        return (nullable or self.outer, identity)
+
+
+def object_meta(obj):
+    return {c.name.lower(): (c.nullable, c.identity is not None) for c in obj.columns}
 
 
 class Scope:
@@ -131,6 +147,7 @@ class Compiled:
         self.key_columns = None
         self.server_views = False
         self.truncate_identity = None
+        self.meta = None
 
 
 class Compiler:
@@ -139,6 +156,8 @@ class Compiler:
         self.params = set()
         self.server_views = False
         self.ctes = [{}]
+        # (nullable, identity) of each column of the query compiled last
+        self.last_meta = []
 
     # ------------------------------------------------------------ names
     def resolve_object(self, parts, for_write=False):
@@ -242,6 +261,11 @@ class Compiler:
         return sql_literal(v), t
 
     def x_Col(self, e, scope):
+        src, cname, ctype = self.resolve_column(e, scope)
+        return src.ref + '.' + q(cname), ctype
+
+    def resolve_column(self, e, scope):
+        """The source, name and type of a column reference."""
         parts = e.parts
         col = parts[-1]
         if len(parts) == 1:
@@ -256,8 +280,7 @@ class Compiler:
                 if len(found) > 1:
                     raise SqlError(209, 16, "Ambiguous column name '%s'." % col)
                 if found:
-                    src, cname, ctype = found[0]
-                    return src.ref + '.' + q(cname), ctype
+                    return found[0]
                 s = s.parent
             raise SqlError(207, 16, "Invalid column name '%s'." % col)
         qual = parts[-2].lower()
@@ -267,10 +290,23 @@ class Compiler:
                 if src.alias.lower() == qual:
                     for cname, ctype in src.columns:
                         if cname.lower() == col.lower():
-                            return src.ref + '.' + q(cname), ctype
+                            return src, cname, ctype
                     raise SqlError(207, 16, "Invalid column name '%s'." % col)
             s = s.parent
         raise SqlError(4104, 16, 'The multi-part identifier "%s" could not be bound.' % '.'.join(parts))
+
+    def item_meta(self, e, scope):
+        """(nullable, identity) of a select-list expression, as far as SQL Server's binder knows them."""
+        while isinstance(e, P.Paren):
+            e = e.expr
+        if isinstance(e, P.Col):
+            src, cname, _ = self.resolve_column(e, scope)
+            return src.column_meta(cname)
+        if isinstance(e, P.Lit):
+            return (e.kind == 'null', False)
+        if isinstance(e, P.Func) and e.name == 'ISNULL' and len(e.args) == 2 and e.over is None:
+            return (self.item_meta(e.args[1], scope)[0], False)
+        return NULLABLE
 
     def x_Star(self, e, scope):
         raise SqlError(102, 15, "Incorrect syntax near '*'.")
@@ -547,9 +583,11 @@ class Compiler:
                                                       in enumerate(zip(names, acols))], cte.name)
         level[cte.name.lower()] = obj
         sql, cols = self.nested_query(cte.query, parent_scope)
-        for c, (_, t) in zip(obj.columns, cols):
+        for c, (_, t), (nullable, identity) in zip(obj.columns, cols, self.meta_for(cols)):
             if c.type is None:
                 c.type = t
+            c.nullable = nullable
+            c.identity = (1, 1) if identity else None
         return '%s(%s) AS (%s)' % (q(cte.name), ', '.join(q(n) for n in names), sql)
 
     def query_body(self, body, parent_scope, order_by, offset, fetch, force_aliases):
@@ -557,13 +595,17 @@ class Compiler:
             return self.select_core(body, parent_scope, order_by, offset, fetch, force_aliases)
         if isinstance(body, P.Query):
             sql, cols = self.query(body, parent_scope, force_aliases)
+            meta = self.meta_for(cols)
             if order_by or offset is not None:
                 sql = 'SELECT * FROM (%s)' % sql
                 sql += self.order_limit_outer(order_by, cols, offset, fetch, parent_scope)
+            self.last_meta = meta
             return sql, cols
         # set operation
         left_sql, left_cols = self.set_member(body.left, parent_scope, force_aliases)
+        left_meta = self.meta_for(left_cols)
         right_sql, right_cols = self.set_member(body.right, parent_scope, False)
+        right_meta = self.meta_for(right_cols)
         if len(left_cols) != len(right_cols):
             raise SqlError(205, 16, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an "
                            "equal number of expressions in their target lists.")
@@ -575,7 +617,14 @@ class Compiler:
         sql = '%s %s %s' % (left_sql, op, right_sql)
         if order_by or offset is not None:
             sql += self.order_limit_outer(order_by, cols, offset, fetch, parent_scope)
+        self.last_meta = [(ln or rn, False) for (ln, _), (rn, _) in zip(left_meta, right_meta)]
         return sql, cols
+
+    def meta_for(self, cols):
+        """The metadata of the query just compiled, one entry per column."""
+        if len(self.last_meta) != len(cols):
+            return [NULLABLE] * len(cols)
+        return list(self.last_meta)
 
     def set_member(self, m, parent_scope, force_aliases):
         if isinstance(m, P.SelectCore) and m.top is None:
@@ -621,11 +670,12 @@ class Compiler:
             obj, ref, default_alias = self.resolve_object(it.parts)
             alias = it.alias or default_alias
             cols = [(c.name, c.type) for c in obj.columns]
-            src = Source(alias, q(alias), cols, obj)
+            src = Source(alias, q(alias), cols, obj, object_meta(obj))
             sources.append(src)
             return '%s AS %s' % (ref, q(alias))
         if isinstance(it, P.DerivedRef):
             sql, cols = self.nested_query(it.query, parent_scope, force_aliases=True)
+            meta = self.meta_for(cols)
             names = it.col_aliases or [c[0] for c in cols]
             if len(names) != len(cols):
                 raise SqlError(8158, 16, "'%s' has more columns than were specified in the column list." % it.alias)
@@ -635,7 +685,8 @@ class Compiler:
                 if not n:
                     raise SqlError(8155, 16, "No column name was specified for column %d of '%s'."
                                    % (names.index(n) + 1, it.alias))
-            sources.append(Source(it.alias, q(it.alias), [(n, t) for n, (_, t) in zip(names, cols)]))
+            sources.append(Source(it.alias, q(it.alias), [(n, t) for n, (_, t) in zip(names, cols)], None,
+                                  {n.lower(): m for n, m in zip(names, meta)}))
             return '(%s) AS %s' % (inner, q(it.alias))
         if isinstance(it, P.ValuesRef):
             rows = []
@@ -653,8 +704,16 @@ class Compiler:
             sources.append(Source(alias, q(alias), list(zip(names, types))))
             return '(SELECT %s FROM (VALUES %s)) AS %s' % (sel, ', '.join(rows), q(alias))
         if isinstance(it, P.Join):
+            first = len(sources)
             left = self.table_source(it.left, sources, parent_scope)
+            middle = len(sources)
             right = self.table_source(it.right, sources, parent_scope)
+            if it.kind in ('LEFT', 'FULL'):
+                for src in sources[middle:]:
+                    src.outer = True
+            if it.kind in ('RIGHT', 'FULL'):
+                for src in sources[first:middle]:
+                    src.outer = True
             kind = {'INNER': 'JOIN', 'LEFT': 'LEFT JOIN', 'RIGHT': 'RIGHT JOIN', 'FULL': 'FULL JOIN',
                     'CROSS': 'CROSS JOIN'}[it.kind]
             if it.on is None:
@@ -671,6 +730,7 @@ class Compiler:
         scope = Scope(sources, parent_scope)
         items_sql = []
         cols = []
+        meta = []
         assign = []
         for it in core.items:
             if isinstance(it.expr, P.Star):
@@ -682,6 +742,7 @@ class Compiler:
                         for cname, ctype in src.columns:
                             items_sql.append((src.ref + '.' + q(cname), cname))
                             cols.append((cname, ctype))
+                            meta.append(src.column_meta(cname))
                 if qual is not None and not matched:
                     raise SqlError(4104, 16, 'The multi-part identifier "%s" could not be bound.' % '.'.join(qual))
                 if qual is None and not sources:
@@ -700,6 +761,7 @@ class Compiler:
                 name = ''
             items_sql.append((s, name))
             cols.append((name, t))
+            meta.append(self.item_meta(it.expr, scope))
         if assign and len(assign) != len(items_sql):
             raise SqlError(141, 15, "A SELECT statement that assigns a value to a variable must not be combined "
                            "with data-retrieval operations.")
@@ -752,6 +814,7 @@ class Compiler:
             raise SqlError(50000, 16, "SELECT ... INTO is not supported by this server.")
         if assign:
             self.assign = assign
+        self.last_meta = meta
         return sql, cols
 
     # ------------------------------------------------------------ statements
@@ -759,6 +822,7 @@ class Compiler:
         self.assign = None
         sql, cols = self.query(st.query)
         c = Compiled('select', sql, cols)
+        c.meta = self.meta_for(cols)
         c.params = self.params
         c.assign_vars = self.assign
         c.server_views = self.server_views
@@ -933,7 +997,7 @@ class Compiler:
         if obj.type != 'U':
             raise SqlError(50000, 16, "Updating views is not supported by this server.")
         table_label = '%s.%s.%s' % (obj.database, obj.schema, obj.name)
-        src = Source(alias, q(alias), [(c.name, c.type) for c in obj.columns], obj)
+        src = Source(alias, q(alias), [(c.name, c.type) for c in obj.columns], obj, object_meta(obj))
         scope = Scope([src])
         sets = []
         for target, op, e in st.sets:
@@ -973,7 +1037,7 @@ class Compiler:
         obj, ref, alias = self.resolve_object(st.target, for_write=True)
         if obj.type != 'U':
             raise SqlError(50000, 16, "Deleting from views is not supported by this server.")
-        src = Source(alias, q(alias), [(c.name, c.type) for c in obj.columns], obj)
+        src = Source(alias, q(alias), [(c.name, c.type) for c in obj.columns], obj, object_meta(obj))
         scope = Scope([src])
         sql = 'DELETE FROM %s AS %s' % (ref, q(alias))
         where = ''

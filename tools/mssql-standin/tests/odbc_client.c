@@ -3,7 +3,7 @@
  *   connect <connection string>
  *   exec <sql>                  SQLExecDirect, then prints every result (SQLMoreResults)
  *   prepare <sql>               SQLPrepare
- *   describe                    SQLNumResultCols/SQLDescribeCol of the prepared statement
+ *   describe                    SQLNumResultCols/SQLDescribeCol of the prepared statement (COL lines, END)
  *   first <sql>                 reads one row, then closes the cursor (cancels the rest)
  *   bind <n> <sqltype> <size> <digits> <value|NULL|HEX:..|REPEAT:n:text>   SQLBindParameter
  *   execute                     SQLExecute, prints every result
@@ -332,7 +332,7 @@ int main(void)
             if (ok(SQLNumResultCols(stmt, &ncols), SQL_HANDLE_STMT, stmt))
                 for (SQLUSMALLINT c = 1; c <= ncols; c++)
                     describe_column(c, NULL);
-            printf("OK\n");
+            printf("END\nOK\n");
         } else if (strcmp(line, "bind") == 0) {
             bind(arg);
         } else if (strcmp(line, "execute") == 0) {

@@ -374,6 +374,30 @@ class SqlTest(StandinTestBase):
         self.assertEqual([c[0] for c in e['results'][0]['cols']], ['n', 'label'])
         self.assertEqual(e['results'][0]['rows'], [])
 
+    def test_result_columns_report_nullability_and_identity(self):
+        self.exec_ok('create table meta_t (id int identity primary key, a int not null, b nvarchar(10) null, c int)',
+                     "insert into meta_t (a, b) values (1, N'x')",
+                     'create view meta_v as select id, a, b from meta_t')
+        # (query, [(nullable, auto-unique)] per column as SQLDescribeCol and SQLColAttribute report them)
+        cases = [
+            ('select * from meta_t', [(0, 1), (0, 0), (1, 0), (1, 0)]),
+            ("select t.a, 7 as seven, isnull(t.b, N'-') as nb, u.a as ua, t.a + 1 as a1 from meta_t t "
+             'left join meta_t u on u.id = t.id + 1', [(0, 0), (0, 0), (0, 0), (1, 0), (1, 0)]),
+            ('select u.id from meta_t t right join meta_t u on u.id = t.id', [(0, 1)]),
+            ('select x.id, x.b from (select id, b from meta_t) x', [(0, 1), (1, 0)]),
+            ('with w as (select id, a from meta_t) select * from w', [(0, 1), (0, 0)]),
+            ('select a from meta_t union all select c from meta_t', [(1, 0)]),
+            ('select a, count(*) as n from meta_t group by a', [(0, 0), (1, 0)]),
+        ]
+        entries = self.odbc(['exec ' + sql for sql, _ in cases] +
+                            ['prepare select id, b from meta_t where id = ?', 'describe',
+                             'exec select * from meta_v'])
+        for (sql, expected), e in zip(cases, entries[1:]):
+            with self.subTest(sql=sql):
+                self.assertEqual(e['results'][0]['flags'], expected)
+        self.assertEqual(entries[-2]['results'][0]['flags'], [(0, 1), (1, 0)])
+        self.assertEqual([n for n, _ in entries[-1]['results'][0]['flags']], [0, 0, 1])
+
     def test_hostile_names_with_brackets_backtick_and_quote(self):
         name = "we]]ird`na'me"
         self.exec_ok("create table [%s] ([co]]l] int, [sp ace] nvarchar(5))" % name,
