@@ -49,6 +49,10 @@ def _render(e):
     raise SqlError(1752, 16, "Column default expression is not supported by this server.")
 
 
+def key_list(columns, descending):
+    return ', '.join(q(c) + (' DESC' if d else '') for c, d in zip(columns, descending))
+
+
 def _hex16():
     return '%016X' % random.getrandbits(64)
 
@@ -111,17 +115,17 @@ class Ddl:
             if cd.pk:
                 if pk is not None:
                     raise SqlError(8110, 16, "Cannot add multiple PRIMARY KEY constraints to table '%s'." % name)
-                pk = (cd.pk_name, [cd.name], cd.pk_clustered)
+                pk = (cd.pk_name, [cd.name], cd.pk_clustered, [False])
             if cd.unique:
-                uniques.append((cd.unique_name, [cd.name], False))
+                uniques.append((cd.unique_name, [cd.name], False, [False]))
             cols.append(cd)
         for tc in st.constraints:
             if tc.kind == 'PK':
                 if pk is not None:
                     raise SqlError(8110, 16, "Cannot add multiple PRIMARY KEY constraints to table '%s'." % name)
-                pk = (tc.name, tc.columns, tc.clustered)
+                pk = (tc.name, tc.columns, tc.clustered, tc.descending)
             elif tc.kind == 'UQ':
-                uniques.append((tc.name, tc.columns, tc.clustered))
+                uniques.append((tc.name, tc.columns, tc.clustered, tc.descending))
         idents = [cd for cd in cols if cd.identity is not None]
         if len(idents) > 1:
             raise SqlError(2744, 16, "Multiple identity columns specified for table '%s'. Only one identity column "
@@ -135,7 +139,7 @@ class Ddl:
         for cname in pk_cols:
             if cname not in seen:
                 raise SqlError(1911, 16, "Column name '%s' does not exist in the target table or view." % cname)
-        for _, ucols, _ in uniques:
+        for _, ucols, _, _ in uniques:
             for cname in ucols:
                 if cname.lower() not in seen:
                     raise SqlError(1911, 16, "Column name '%s' does not exist in the target table or view." % cname)
@@ -184,10 +188,10 @@ class Ddl:
             pending_objects.append((coid, sid, pname, 'PK', oid, None))
             iid = 1 if pk[2] else 2
             self.add_index(oid, iid, pname, 1 if pk[2] else 2, True, True, False, coid,
-                           [col_ids[c.lower()] for c in pk[1]])
-            constraints.append('CONSTRAINT %s PRIMARY KEY (%s)' % (q(pname), ', '.join(q(c) for c in pk[1])))
+                           [col_ids[c.lower()] for c in pk[1]], pk[3])
+            constraints.append('CONSTRAINT %s PRIMARY KEY (%s)' % (q(pname), key_list(pk[1], pk[3])))
             index_id = 2
-        for uname, ucols, clustered in uniques:
+        for uname, ucols, clustered, udesc in uniques:
             uname = uname or system_name('UQ', name)
             self.check_free(cat, schema, uname)
             if any(p[2].lower() == uname.lower() for p in pending_objects):
@@ -196,9 +200,9 @@ class Ddl:
             pending_objects.append((coid, sid, uname, 'UQ', oid, None))
             iid = 1 if clustered and not (pk and pk[2]) else max(index_id, 2)
             self.add_index(oid, iid, uname, 1 if iid == 1 else 2, True, False, True, coid,
-                           [col_ids[c.lower()] for c in ucols])
+                           [col_ids[c.lower()] for c in ucols], udesc)
             index_id = max(index_id, iid) + 1
-            constraints.append('CONSTRAINT %s UNIQUE (%s)' % (q(uname), ', '.join(q(c) for c in ucols)))
+            constraints.append('CONSTRAINT %s UNIQUE (%s)' % (q(uname), key_list(ucols, udesc)))
         names = [p[2].lower() for p in pending_objects]
         if len(set(names)) != len(names):
             raise SqlError(2714, 16, "There is already an object named '%s' in the database." % names[0])
@@ -207,7 +211,10 @@ class Ddl:
         for dobj, dsid, dname, dtype, parent, definition in pending_objects:
             conn.execute('INSERT INTO _ms_object VALUES (?,?,?,?,?,?,?,?)', (dobj, dsid, dname, dtype, parent,
                                                                            definition, created, created))
-        conn.execute('CREATE TABLE %s (%s)' % (q(physical_name(schema, name)), ', '.join(col_sql + constraints)))
+        # A table clustered on its primary key keeps its rows in key order, so that a scan without ORDER BY
+        # returns them in that order, as SQL Server's clustered index scan does.
+        conn.execute('CREATE TABLE %s (%s)%s' % (q(physical_name(schema, name)), ', '.join(col_sql + constraints),
+                                                 ' WITHOUT ROWID' if pk and pk[2] else ''))
         refresh_catalog_tables(conn, dbname)
 
     def default_expr(self, cd, table_label):
@@ -229,12 +236,12 @@ class Ddl:
             raise SqlError(50000, 16, "Variables are not allowed in a DEFAULT definition.")
         return s
 
-    def add_index(self, oid, iid, name, typ, unique, pk, uqc, coid, col_ids):
+    def add_index(self, oid, iid, name, typ, unique, pk, uqc, coid, col_ids, descending=None):
         self.conn.execute('INSERT INTO _ms_index VALUES (?,?,?,?,?,?,?,?)',
                           (oid, iid, name, typ, int(unique), int(pk), int(uqc), coid))
         for pos, cid in enumerate(col_ids):
             self.conn.execute('INSERT INTO _ms_index_column VALUES (?,?,?,?,?,?,?)',
-                              (oid, iid, pos + 1, cid, pos + 1, 0, 0))
+                              (oid, iid, pos + 1, cid, pos + 1, int(bool(descending and descending[pos])), 0))
 
     # ---------------------------------------------------------------- indexes
     def create_index(self, st):
@@ -485,10 +492,10 @@ class Ddl:
                 clustered = tc.kind == 'PK' and tc.clustered and not any(ix.type == 1 for ix in o.indexes)
                 iid = 1 if clustered else max([ix.index_id for ix in o.indexes] + [1]) + 1
                 self.add_index(o.object_id, iid, cname, 1 if clustered else 2, True, tc.kind == 'PK',
-                               tc.kind == 'UQ', coid, cids)
+                               tc.kind == 'UQ', coid, cids, tc.descending)
                 try:
                     conn.execute('CREATE UNIQUE INDEX %s ON %s (%s)' % (
-                        q('%d:%s' % (o.object_id, cname)), q(o.physical), ', '.join(q(c) for c in tc.columns)))
+                        q('%d:%s' % (o.object_id, cname)), q(o.physical), key_list(tc.columns, tc.descending)))
                 except Exception as e:
                     if 'UNIQUE' in str(e):
                         raise SqlError(1505, 16, "The CREATE UNIQUE INDEX statement terminated because a duplicate "

@@ -1021,8 +1021,10 @@ class Compiler:
             where, _ = self.expr(st.where, scope)
         if st.top is not None:
             lim, _ = self.expr(st.top.expr, scope)
-            sql += ' WHERE rowid IN (SELECT rowid FROM %s AS %s%s LIMIT %s)' % (
-                ref, q(alias), ' WHERE ' + where if where else '', lim)
+            key = row_key(obj)
+            sql += ' WHERE %s IN (SELECT %s FROM %s AS %s%s LIMIT %s)' % (
+                key[0] if len(key) == 1 else '(%s)' % ', '.join(key), ', '.join(key), ref, q(alias),
+                ' WHERE ' + where if where else '', lim)
         elif where:
             sql += ' WHERE ' + where
         c = Compiled('update', sql)
@@ -1045,14 +1047,25 @@ class Compiler:
             where, _ = self.expr(st.where, scope)
         if st.top is not None:
             lim, _ = self.expr(st.top.expr, scope)
-            sql += ' WHERE rowid IN (SELECT rowid FROM %s AS %s%s LIMIT %s)' % (
-                ref, q(alias), ' WHERE ' + where if where else '', lim)
+            key = row_key(obj)
+            sql += ' WHERE %s IN (SELECT %s FROM %s AS %s%s LIMIT %s)' % (
+                key[0] if len(key) == 1 else '(%s)' % ', '.join(key), ', '.join(key), ref, q(alias),
+                ' WHERE ' + where if where else '', lim)
         elif where:
             sql += ' WHERE ' + where
         c = Compiled('delete', sql)
         c.target = obj
         c.params = self.params
         return c
+
+
+def row_key(obj):
+    """The columns that identify a row of a table: its primary key (tables clustered on it have no rowid), else
+    the rowid."""
+    pk = next((ix for ix in obj.indexes if ix.is_primary_key), None)
+    if pk is None:
+        return ['rowid']
+    return [q(next(c.name for c in obj.columns if c.column_id == cid)) for cid in pk.column_ids]
 
 
 # ------------------------------------------------------------------ built-in functions

@@ -215,7 +215,7 @@ Update = node('Update', ['target', 'sets', 'from_', 'where', 'top', 'ctes'])
 Delete = node('Delete', ['target', 'from_', 'where', 'top', 'ctes'])
 ColumnDef = node('ColumnDef', ['name', 'type', 'nullable', 'default', 'default_name', 'identity', 'pk', 'pk_name',
                                'pk_clustered', 'unique', 'unique_name', 'computed', 'checks', 'references'])
-TableConstraint = node('TableConstraint', ['kind', 'name', 'columns', 'clustered', 'expr', 'ref'])
+TableConstraint = node('TableConstraint', ['kind', 'name', 'columns', 'clustered', 'expr', 'ref', 'descending'])
 CreateTable = node('CreateTable', ['name', 'columns', 'constraints'])
 CreateIndex = node('CreateIndex', ['unique', 'clustered', 'name', 'table', 'columns', 'include'])
 CreateView = node('CreateView', ['name', 'columns', 'query', 'text', 'or_alter'])
@@ -741,14 +741,14 @@ class Parser:
         if self.accept_kw('PRIMARY'):
             self.expect_kw('KEY')
             clustered = self.accept_kw('CLUSTERED', 'NONCLUSTERED')
-            cols = self.column_list_with_order()
+            cols, desc = self.column_list_with_directions()
             self._skip_index_options()
-            return TableConstraint('PK', name, cols, clustered != 'NONCLUSTERED')
+            return TableConstraint('PK', name, cols, clustered != 'NONCLUSTERED', descending=desc)
         if self.accept_kw('UNIQUE'):
             clustered = self.accept_kw('CLUSTERED', 'NONCLUSTERED')
-            cols = self.column_list_with_order()
+            cols, desc = self.column_list_with_directions()
             self._skip_index_options()
-            return TableConstraint('UQ', name, cols, clustered == 'CLUSTERED')
+            return TableConstraint('UQ', name, cols, clustered == 'CLUSTERED', descending=desc)
         if self.accept_kw('FOREIGN'):
             self.expect_kw('KEY')
             cols = self.column_list_with_order()
@@ -787,6 +787,18 @@ class Parser:
         self.accept_kw('FOR')
         self.accept_kw('REPLICATION')
         return (table, cols)
+
+    def column_list_with_directions(self):
+        """(names, descending flags) of a key column list."""
+        self.expect_op('(')
+        cols, desc = [], []
+        while True:
+            cols.append(self.ident_any())
+            desc.append(self.accept_kw('ASC', 'DESC') == 'DESC')
+            if not self.accept_op(','):
+                break
+        self.expect_op(')')
+        return cols, desc
 
     def column_list_with_order(self):
         self.expect_op('(')
