@@ -17,7 +17,7 @@ from catalog import (Catalog, q, SERVER_VIEWS, SERVER_OBJECTS_2000, SYSTEM_DATAB
                      SYSTEM_OBJECTS)
 from ddl import Ddl
 from standin_errors import SqlError
-from standin_types import (SqlType, convert, parse_type_text, python_type_guess,
+from standin_types import (SqlType, convert, parse_type_text, python_type_guess, utf16_len,
                            EXACT_TYPES, CHAR_TYPES)
 from tsql_compiler import Compiler, Scope, sql_literal
 
@@ -102,6 +102,7 @@ class Session:
         self.attached = {}
         self.catalog_cache = {}
         self.pending_error = None
+        self.defer_function_errors = False
         self.pending_done = None
         self.in_rpc = False
         self.tx_counter = itertools.count(1)
@@ -959,28 +960,42 @@ class Session:
             self.begin_tran()
 
     def stream_query(self, sql, params, columns, rows_iter=None, meta=None):
-        """Runs a query and streams it as COLMETADATA, ROW tokens and DONE; meta: (nullable, identity) per column."""
+        """Runs a query and streams it as SQL Server does: COLMETADATA, then ROW tokens as the rows come, then
+        DONE; meta gives (nullable, identity) per column. A run-time error (divide by zero, a failed conversion)
+        ends the result after the rows that preceded the failing one, and is raised."""
+        # Functions report errors instead of raising them while the query runs: SQLite computes one row ahead
+        # of the one handed out, and a raised error would lose that row.
+        self.defer_function_errors = rows_iter is None
+        try:
+            self.stream_rows(sql, params, columns, rows_iter, meta)
+        finally:
+            self.defer_function_errors = False
+
+    def stream_rows(self, sql, params, columns, rows_iter, meta):
         if rows_iter is None:
             cur = self.conn.execute(sql, params)
             desc = cur.description
-            fetch = cur.fetchmany
+            rows = cur
         else:
             desc = [(n,) for n, _ in columns]
-            data = list(rows_iter)
-
-            def fetch(n, _d=[data]):
-                chunk, _d[0] = _d[0][:n], _d[0][n:]
-                return chunk
+            rows = iter(rows_iter)
+        # an error now is the first row's
+        failure = self.take_pending_error()
         ncol = len(desc)
         if columns is None or len(columns) != ncol:
             columns = [(d[0] if not d[0].startswith('_c') else '', None) for d in desc]
-        first = fetch(FETCH_BLOCK)
+        block = []
+        exhausted = False
+        if failure is None and any(t is None for _, t in columns):
+            # a type the compiler could not infer is taken from the first rows
+            failure = self.fetch_rows(rows, FETCH_BLOCK, block)
+            exhausted = len(block) < FETCH_BLOCK
         types = []
         for i, (name, t) in enumerate(columns):
             if t is None:
-                sample = next((r[i] for r in first if r[i] is not None), None)
+                sample = next((r[i] for r in block if r[i] is not None), None)
                 t = python_type_guess(sample)
-                if t.name == 'nvarchar' and any(isinstance(r[i], str) and len(r[i]) > 4000 for r in first):
+                if t.name == 'nvarchar' and any(isinstance(r[i], str) and utf16_len(r[i]) > 4000 for r in block):
                     t = SqlType('nvarchar', -1)
             types.append(t)
         w = self.w
@@ -989,23 +1004,37 @@ class Session:
                                                                                   self.flags_meta(meta, ncol))]))
         enc = W.RowEncoder(types)
         count = 0
-        block = first
-        try:
-            while block:
+        while True:
+            if block:
                 w.add(enc.encode(block))
                 count += len(block)
                 if len(w.buf) >= w.size:
                     w.flush_full()
                     if self.poll_attention():
                         raise Cancelled()
-                block = fetch(FETCH_BLOCK)
-        except sqlfuncs.FunctionError:
-            err = self.pending_error
-            self.pending_error = None
-            self.rowcount = count
-            raise err
+            if failure is not None or exhausted:
+                break
+            block = []
+            failure = self.fetch_rows(rows, FETCH_BLOCK, block)
+            exhausted = len(block) < FETCH_BLOCK
         self.rowcount = count
+        if failure is not None:
+            raise failure
         self.done(W.DONE_COUNT if not self.nocount else 0, 0xc1, count)
+
+    def fetch_rows(self, rows, n, block):
+        """Appends up to n rows to block; returns the error of the row after the last one appended, if any."""
+        append = block.append
+        for row in itertools.islice(rows, n):
+            append(row)
+            if self.pending_error is not None:
+                break
+        return self.take_pending_error()
+
+    def take_pending_error(self):
+        err = self.pending_error
+        self.pending_error = None
+        return err
 
     @staticmethod
     def flags_meta(meta, ncol):

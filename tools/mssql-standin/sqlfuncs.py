@@ -660,6 +660,11 @@ def register(conn, session):
             try:
                 return fn(*args)
             except SqlError as e:
+                if session.defer_function_errors:
+                    # a streamed query reports its first error after the rows before it (Session.stream_query)
+                    if session.pending_error is None:
+                        session.pending_error = e
+                    return None
                 _raise(session, e)
         return inner
 

@@ -596,6 +596,30 @@ class ErrorTest(StandinTestBase):
         self.assertEqual(entries[4]['results'][0]['rows'], [['2']])
 
 
+class MidResultErrorTest(StandinTestBase):
+    def test_rows_before_a_failing_row_reach_the_client_then_the_error(self):
+        self.exec_ok('create table mid (id int primary key)',
+                     'with n(i) as (select 1 union all select i + 1 from n where i < 3000) insert into mid '
+                     'select i from n option (maxrecursion 0)')
+        # (expression failing on the row with id = k, k, error number)
+        cases = [
+            ('10 / (id - %d)', 1, 8134),
+            ('10 / (id - %d)', 2, 8134),
+            ("cast(case when id = %d then 'x' else '1' end as int)", 2, 245),
+            ('10 / (id - %d)', 2001, 8134),
+            ('10 / (id - %d)', 3000, 8134),
+        ]
+        entries = self.odbc(['exec select id, %s as v from mid order by id' % (expr % k) for expr, k, _ in cases]
+                            + ['exec select count(*) from mid'])
+        for (expr, k, number), e in zip(cases, entries[1:]):
+            with self.subTest(expr=expr, failing_row=k):
+                # FreeTDS reports an error that follows the metadata directly at execute, without a result
+                rows = e['results'][0]['rows'] if k > 1 else []
+                self.assertEqual([r[0] for r in rows], [str(i) for i in range(1, k)])
+                self.assertEqual([n for _, n, _ in e['errors']], [number])
+        self.assertEqual(entries[-1]['results'][0]['rows'], [['3000']])
+
+
 class TransactionTest(StandinTestBase):
     def test_batch_transactions_commit_and_roll_back(self):
         self.exec_ok('create table tx (id int)')
