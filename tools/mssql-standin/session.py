@@ -93,6 +93,7 @@ class Session:
         self.trancount = 0
         self.implicit_tx = False
         self.nocount = False
+        self.fmtonly = False
         self.identity_insert = set()
         self.last_identity = None
         self.rowcount = 0
@@ -516,6 +517,8 @@ class Session:
 
     # ------------------------------------------------------------ statements
     def dispatch(self, st):
+        if self.fmtonly:
+            return self.exec_format_only(st)
         t = type(st)
         if t is P.SelectStmt:
             return self.exec_select(st)
@@ -606,6 +609,34 @@ class Session:
             return None
         raise SqlError(50000, 16, "Statement not supported by this server.")
 
+    def exec_format_only(self, st):
+        """SET FMTONLY ON: a SELECT answers with its column metadata and no rows; nothing else runs but SET
+        options, and both branches of an IF are described."""
+        t = type(st)
+        if t is P.SetOption:
+            return self.exec_set_option(st)
+        if t is P.SelectStmt:
+            c = Compiler(self.compile_context()).compile_select(st)
+            if not c.assign_vars:
+                self.send_result_metadata(c)
+                self.done(W.DONE_COUNT if not self.nocount else 0, 0xc1, 0)
+            return None
+        if t is P.Declare:
+            for name, typ, _ in st.vars:
+                self.variables.setdefault(name.lower(), [typ, None])
+            return None
+        if t is P.If:
+            self.exec_block_stmt(st.then)
+            if st.else_ is not None:
+                self.exec_block_stmt(st.else_)
+            return None
+        if t is P.While:
+            self.exec_block_stmt(st.body)
+            return None
+        if t is P.Block:
+            return self.exec_list(st.stmts)
+        return None
+
     def exec_block_stmt(self, st):
         return self.exec_stmt(st) if not isinstance(st, P.Block) else self.exec_list(st.stmts)
 
@@ -616,6 +647,8 @@ class Session:
             self.nocount = val == 'ON'
         elif w == ['IMPLICIT_TRANSACTIONS']:
             self.implicit_tx = val == 'ON'
+        elif w == ['FMTONLY']:
+            self.fmtonly = val == 'ON'
         elif w and w[0] in ('ANSI_NULLS', 'ANSI_WARNINGS', 'ANSI_PADDING', 'QUOTED_IDENTIFIER', 'ARITHABORT',
                             'CONCAT_NULL_YIELDS_NULL', 'ANSI_NULL_DFLT_ON', 'ANSI_NULL_DFLT_OFF', 'XACT_ABORT',
                             'NUMERIC_ROUNDABORT', 'CURSOR_CLOSE_ON_COMMIT', 'TEXTSIZE', 'LOCK_TIMEOUT',
@@ -623,7 +656,7 @@ class Session:
                             'STATISTICS', 'FMTONLY', 'NOEXEC', 'PARSEONLY', 'ROWCOUNT', 'SHOWPLAN_ALL',
                             'SHOWPLAN_TEXT', 'SHOWPLAN_XML', 'QUERY_GOVERNOR_COST_LIMIT', 'ANSI_DEFAULTS',
                             'FORCEPLAN', 'ARITHIGNORE', 'NO_BROWSETABLE', 'CONTEXT_INFO', 'REMOTE_PROC_TRANSACTIONS'):
-            if w[0] in ('FMTONLY', 'NOEXEC', 'PARSEONLY') and val == 'ON':
+            if w[0] in ('NOEXEC', 'PARSEONLY') and val == 'ON':
                 raise SqlError(50000, 16, "SET %s ON is not supported by this server." % w[0])
             if w[0] == 'ROWCOUNT' and val not in ('0', None):
                 raise SqlError(50000, 16, "SET ROWCOUNT is not supported by this server.")
@@ -1370,18 +1403,21 @@ class Session:
         try:
             for st in stmts:
                 if isinstance(st, P.SelectStmt):
-                    comp = Compiler(self.compile_context())
-                    c = comp.compile_select(st)
-                    self.refresh_server_views(c.server_views)
-                    cur = self.conn.execute('SELECT * FROM (%s) WHERE 0' % c.sql, self.params_for(c.params))
-                    cols = c.columns
-                    if len(cols) != len(cur.description):
-                        cols = [(d[0], None) for d in cur.description]
-                    self.w.add(W.colmetadata([(n, t or SqlType('nvarchar', 4000), W.column_flags(*m))
-                                              for (n, t), m in zip(cols, self.flags_meta(c.meta, len(cols)))]))
+                    self.send_result_metadata(Compiler(self.compile_context()).compile_select(st))
                     return
         finally:
             self.variables = saved
+
+    def send_result_metadata(self, c):
+        """The COLMETADATA of a compiled SELECT, without running it."""
+        self.refresh_server_views(c.server_views)
+        cur = self.conn.execute('SELECT * FROM (%s) WHERE 0' % c.sql, self.params_for(c.params))
+        cols = c.columns
+        if len(cols) != len(cur.description):
+            cols = [(d[0], None) for d in cur.description]
+        self.flush_done(more=True)
+        self.w.add(W.colmetadata([(n, t or SqlType('nvarchar', 4000), W.column_flags(*m))
+                                  for (n, t), m in zip(cols, self.flags_meta(c.meta, len(cols)))]))
 
 
 def split_top_level(text):

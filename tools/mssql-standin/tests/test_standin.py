@@ -620,6 +620,50 @@ class MidResultErrorTest(StandinTestBase):
         self.assertEqual(entries[-1]['results'][0]['rows'], [['3000']])
 
 
+class FormatOnlyTest(StandinTestBase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        setup = cls.run_client(cls, ['exec create table fmt (id int primary key, name nvarchar(20), d datetime)',
+                                     "exec insert into fmt values (2, N'b\u00e9', '2020-01-02'), (1, N'a', null)"])
+        cls.setup_errors = [e['errors'] for e in setup[1:] if e['errors']]
+
+    def run_client(cls, commands):
+        p = subprocess.run([cls.client], capture_output=True, text=True, timeout=60, input=(
+            'connect %s\n' % cls.server.conn_str() + '\n'.join(escape(c) for c in commands) + '\n'))
+        return parse_output(p.stdout)
+
+    def test_setup_ran_cleanly(self):
+        self.assertEqual(self.setup_errors, [])
+
+    def test_selects_describe_their_columns_and_nothing_runs(self):
+        entries = self.odbc(['exec set fmtonly on', 'exec select id, name from fmt where id > 0',
+                             "exec insert into fmt values (3, N'c', null)",
+                             'exec if 1 = 0 select id from fmt else select d, name from fmt',
+                             'exec set fmtonly off', 'exec select count(*) from fmt'])
+        for e in entries[1:]:
+            self.assertEqual(e['errors'], [])
+        described = entries[2]['results'][0]
+        self.assertEqual([(c[0], c[1]) for c in described['cols']], [('id', 4), ('name', -9)])
+        self.assertEqual(described['rows'], [])
+        self.assertEqual([[c[0] for c in r['cols']] for r in entries[4]['results'] if r and 'cols' in r],
+                         [['id'], ['d', 'name']])
+        self.assertEqual(entries[-1]['results'][0]['rows'], [['2']])
+
+    def test_freebcp_copies_a_query_and_a_table_out(self):
+        expected = '1\ta\t\n2\tb\u00e9\t2020-01-02 00:00:00.000\n'
+        # (object or query, direction)
+        for source, direction in [('select id, name, d from fmt order by id', 'queryout'), ('master.dbo.fmt', 'out')]:
+            with self.subTest(direction=direction):
+                out = os.path.join(self.tmp, 'bcp-%s.txt' % direction)
+                p = subprocess.run(['freebcp', source, direction, out, '-c', '-S', '127.0.0.1:%d' % self.server.port,
+                                    '-U', USER, '-P', PASSWORD], capture_output=True, text=True, timeout=60,
+                                   env=dict(os.environ, TDSVER='7.4', LC_ALL='C.UTF-8'))
+                self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+                with open(out, encoding='utf-8') as f:
+                    self.assertEqual(f.read(), expected)
+
+
 class TransactionTest(StandinTestBase):
     def test_batch_transactions_commit_and_roll_back(self):
         self.exec_ok('create table tx (id int)')
