@@ -197,7 +197,7 @@ class ColumnInfo:
 
 class ObjectInfo:
     __slots__ = ('object_id', 'schema', 'schema_id', 'name', 'type', 'columns', 'physical', 'definition', 'indexes',
-                 'database', 'system')
+                 'database', 'system', 'result_meta')
 
     def __init__(self, object_id, schema, schema_id, name, typ, columns, physical, definition=None, system=False):
         self.object_id = object_id
@@ -211,6 +211,8 @@ class ObjectInfo:
         self.indexes = []
         self.database = None
         self.system = system
+        # a CTE's (nullable, identity) per column name, taken from its query
+        self.result_meta = None
 
     def column(self, name):
         ln = name.lower()

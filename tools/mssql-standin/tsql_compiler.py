@@ -122,6 +122,8 @@ class Source:
 
 
 def object_meta(obj):
+    if obj.result_meta is not None:
+        return obj.result_meta
     return {c.name.lower(): (c.nullable, c.identity is not None) for c in obj.columns}
 
 
@@ -583,11 +585,11 @@ class Compiler:
                                                       in enumerate(zip(names, acols))], cte.name)
         level[cte.name.lower()] = obj
         sql, cols = self.nested_query(cte.query, parent_scope)
-        for c, (_, t), (nullable, identity) in zip(obj.columns, cols, self.meta_for(cols)):
+        obj.result_meta = {}
+        for c, (_, t), m in zip(obj.columns, cols, self.meta_for(cols)):
             if c.type is None:
                 c.type = t
-            c.nullable = nullable
-            c.identity = (1, 1) if identity else None
+            obj.result_meta[c.name.lower()] = m
         return '%s(%s) AS (%s)' % (q(cte.name), ', '.join(q(n) for n in names), sql)
 
     def query_body(self, body, parent_scope, order_by, offset, fetch, force_aliases):
