@@ -688,7 +688,7 @@ def _decode_time(t, raw):
     off = struct.unpack('<h', raw[tl + 3:tl + 5])[0]
     # the wire carries UTC; storage keeps local time with its offset
     base = _dt.datetime(d.year, d.month, d.day, secs // 3600, secs // 60 % 60, secs % 60) + _dt.timedelta(minutes=off)
-    local = '%04d-%02d-%02d %02d:%02d:%02d' % (base.year, base.month, base.day, base.hour, base.minute, base.second)
+    local = base.strftime('%Y-%m-%d %H:%M:%S')
     if scale:
         local += '.' + ('%07d' % frac)[:scale]
     sign = '-' if off < 0 else '+'
