@@ -399,34 +399,31 @@ class SqlTest(StandinTestBase):
         self.assertEqual([n for n, _ in entries[-1]['results'][0]['flags']], [0, 0, 1])
 
     def test_scans_of_a_clustered_primary_key_come_in_key_order(self):
-        # (table, rows inserted in this order, column v of a scan without ORDER BY)
+        # (table, rows inserted in this order, column v of SELECT * without ORDER BY)
         cases = [
-            ('ord_pk (id int primary key, v varchar(5))', "(3, 'c'), (1, 'a'), (2, 'b')", ['a', 'b', 'c']),
+            ('ord_pk (id int primary key, v varchar(5))', "values (3, 'c'), (1, 'a'), (2, 'b')", ['a', 'b', 'c']),
             ('ord_desc (a int, b int, v int, constraint pk_ord_desc primary key (a, b desc))',
-             '(1, 1, 1), (2, 5, 2), (1, 3, 3)', ['3', '1', '2']),
-            ('ord_text (k nvarchar(10) primary key, v int)', "(N'pear', 1), (N'Apple', 2), (N'fig', 3)", ['2', '3', '1']),
-            ('ord_ident (id int identity(10, -1) primary key, v int, rv rowversion)',
-             '(1), (2), (3)', ['3', '2', '1']),
-            ('ord_heap (id int primary key nonclustered, v int)', '(3, 1), (1, 2), (2, 3)', ['1', '2', '3']),
+             'values (1, 1, 1), (2, 5, 2), (1, 3, 3)', ['3', '1', '2']),
+            ('ord_text (k nvarchar(10) primary key, v int)', "values (N'pear', 1), (N'Apple', 2), (N'fig', 3)",
+             ['2', '3', '1']),
+            ('ord_ident (id int identity(10, -1) primary key, v int, rv rowversion)', '(v) values (1), (2), (3)',
+             ['3', '2', '1']),
+            ('ord_heap (id int primary key nonclustered, v int)', 'values (3, 1), (1, 2), (2, 3)', ['1', '2', '3']),
         ]
-        for table, values, order in cases:
+        for table, rows, order in cases:
             name = table.split()[0]
             with self.subTest(table=name):
-                insert = 'insert into %s values %s' % (name, values)
-                if name == 'ord_ident':
-                    insert = 'insert into ord_ident (v) values %s' % values
-                self.exec_ok('create table ' + table, insert)
-                scan = self.rows('select * from %s' % name)
-                column = [c[0] for c in self.exec_ok('select top 0 * from %s' % name)[0]['results'][0]['cols']]
-                v = column.index('v')
-                self.assertEqual([r[v] for r in scan], order)
+                self.exec_ok('create table ' + table, 'insert into %s %s' % (name, rows))
+                scan = self.exec_ok('select * from %s' % name)[0]['results'][0]
+                v = [c[0] for c in scan['cols']].index('v')
+                self.assertEqual([r[v] for r in scan['rows']], order)
                 self.assertEqual([r[0] for r in self.rows('select top 2 v from %s' % name)], order[:2])
         self.exec_ok('delete top (1) from ord_pk', 'update top (1) ord_desc set v = 9')
         self.assertEqual(self.rows('select id from ord_pk'), [['2'], ['3']])
         self.assertEqual(self.rows('select a, b, v from ord_desc'), [['1', '3', '9'], ['1', '1', '1'], ['2', '5', '2']])
-        self.assertEqual(self.rows("select c.name, ic.is_descending_key from sys.index_columns ic join sys.columns c on "
-                                   "c.object_id = ic.object_id and c.column_id = ic.column_id where ic.object_id = "
-                                   "object_id('ord_desc') order by ic.key_ordinal"), [['a', '0'], ['b', '1']])
+        self.assertEqual(self.rows("select c.name, ic.is_descending_key from sys.index_columns ic join sys.columns c "
+                                   "on c.object_id = ic.object_id and c.column_id = ic.column_id where ic.object_id "
+                                   "= object_id('ord_desc') order by ic.key_ordinal"), [['a', '0'], ['b', '1']])
 
     def test_hostile_names_with_brackets_backtick_and_quote(self):
         name = "we]]ird`na'me"
