@@ -12,7 +12,7 @@ import sqlite3
 import threading
 
 from standin_errors import SqlError
-from standin_types import SqlType, parse_type_text, SYSTEM_TYPE_IDS, CHAR_TYPES, UNI_TYPES, TruncationContext
+from standin_types import SqlType, parse_type_text, SYSTEM_TYPE_IDS, CHAR_TYPES, UNI_TYPES, ServedVersion
 
 SYSNAME = SqlType('nvarchar', 128)
 T_INT = SqlType('int')
@@ -117,6 +117,10 @@ SERVER_VIEWS = {
                               ('filename', nv(260)), ('version', T_SMALLINT)],
 }
 
+# SQL Server 2000's INFORMATION_SCHEMA.SCHEMATA lists databases, not schemas: it is server-wide in that version.
+# Its temp table has a name of its own so that it never hides the database's own SCHEMATA table.
+SERVER_VIEWS_2000 = {('INFORMATION_SCHEMA', 'SCHEMATA'): SYSTEM_VIEWS[('INFORMATION_SCHEMA', 'SCHEMATA')]}
+
 # Old compatibility names that SQL Server resolves in any schema context (dbo.sysobjects, sysdatabases).
 COMPAT_NAMES = {'sysobjects': ('sys', 'sysobjects'), 'syscolumns': ('sys', 'syscolumns'),
                 'sysdatabases': ('sys', 'sysdatabases')}
@@ -193,7 +197,7 @@ class ColumnInfo:
 
 class ObjectInfo:
     __slots__ = ('object_id', 'schema', 'schema_id', 'name', 'type', 'columns', 'physical', 'definition', 'indexes',
-                 'database', 'system')
+                 'database', 'system', 'result_meta')
 
     def __init__(self, object_id, schema, schema_id, name, typ, columns, physical, definition=None, system=False):
         self.object_id = object_id
@@ -207,6 +211,8 @@ class ObjectInfo:
         self.indexes = []
         self.database = None
         self.system = system
+        # a CTE's (nullable, identity) per column name, taken from its query
+        self.result_meta = None
 
     def column(self, name):
         ln = name.lower()
@@ -281,16 +287,18 @@ class Catalog:
         return key in self.objects or key in self.constraint_names
 
 
-def system_object(schema, name, cols, server_view=False):
+def system_object(schema, name, cols, physical=None):
     o = ObjectInfo(-abs(hash((schema, name))) % 1000000, schema, 4 if schema == 'sys' else 3, name, 'V',
-                   [ColumnInfo(i + 1, c, t) for i, (c, t) in enumerate(cols)], physical_name(schema, name),
-                   system=True)
+                   [ColumnInfo(i + 1, c, t) for i, (c, t) in enumerate(cols)],
+                   physical or physical_name(schema, name), system=True)
     o.database = None
     return o
 
 
 SYSTEM_OBJECTS = {(s.lower(), n.lower()): system_object(s, n, c) for (s, n), c in SYSTEM_VIEWS.items()}
-SERVER_OBJECTS = {(s.lower(), n.lower()): system_object(s, n, c, True) for (s, n), c in SERVER_VIEWS.items()}
+SERVER_OBJECTS = {(s.lower(), n.lower()): system_object(s, n, c) for (s, n), c in SERVER_VIEWS.items()}
+SERVER_OBJECTS_2000 = {(s.lower(), n.lower()): system_object(s, n, c, 'server.' + physical_name(s, n))
+                       for (s, n), c in SERVER_VIEWS_2000.items()}
 
 
 def ensure_structure(conn):
@@ -425,8 +433,7 @@ class Server:
         self.user = user
         self.password = password
         self.version_2000 = version_2000
-        # SQL Server 2000 reports truncation with the old message 8152
-        TruncationContext.legacy = version_2000
+        ServedVersion.version_2000 = version_2000
         self.lock = threading.RLock()
         self.identity = {}
         self.spid_counter = 50

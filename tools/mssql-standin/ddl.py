@@ -3,14 +3,15 @@
 import random
 
 from standin_errors import SqlError
-from standin_types import SqlType, convert, D, INT_TYPES
+from standin_types import SqlType, convert, D, INT_TYPES, ServedVersion
 from catalog import q, physical_name, sqlite_decl, new_object_id, now_text, refresh_catalog_tables
 from tsql_compiler import Compiler, Scope, sql_literal, sql_str, tcode
 import tsql_parser as P
 
 
 def render_default(e):
-    """The text SQL Server keeps for a default: numbers in double parentheses, strings and calls in single."""
+    """The text SQL Server keeps for a default: numbers in double parentheses (single ones in SQL Server 2000),
+    strings and calls in single."""
     return '(' + _render(e) + ')'
 
 
@@ -19,7 +20,7 @@ def _render(e):
         return _render(e.expr)
     if isinstance(e, P.Lit):
         if e.kind in ('int', 'dec', 'float', 'money'):
-            return '(' + e.value + ')'
+            return e.value if ServedVersion.version_2000 else '(' + e.value + ')'
         if e.kind == 'str':
             return "'" + e.value.replace("'", "''") + "'"
         if e.kind == 'nstr':
@@ -46,6 +47,10 @@ def _render(e):
     if isinstance(e, P.SysVar):
         return e.name.lower()
     raise SqlError(1752, 16, "Column default expression is not supported by this server.")
+
+
+def key_list(columns, descending):
+    return ', '.join(q(c) + (' DESC' if d else '') for c, d in zip(columns, descending))
 
 
 def _hex16():
@@ -110,17 +115,17 @@ class Ddl:
             if cd.pk:
                 if pk is not None:
                     raise SqlError(8110, 16, "Cannot add multiple PRIMARY KEY constraints to table '%s'." % name)
-                pk = (cd.pk_name, [cd.name], cd.pk_clustered)
+                pk = (cd.pk_name, [cd.name], cd.pk_clustered, [False])
             if cd.unique:
-                uniques.append((cd.unique_name, [cd.name], False))
+                uniques.append((cd.unique_name, [cd.name], False, [False]))
             cols.append(cd)
         for tc in st.constraints:
             if tc.kind == 'PK':
                 if pk is not None:
                     raise SqlError(8110, 16, "Cannot add multiple PRIMARY KEY constraints to table '%s'." % name)
-                pk = (tc.name, tc.columns, tc.clustered)
+                pk = (tc.name, tc.columns, tc.clustered, tc.descending)
             elif tc.kind == 'UQ':
-                uniques.append((tc.name, tc.columns, tc.clustered))
+                uniques.append((tc.name, tc.columns, tc.clustered, tc.descending))
         idents = [cd for cd in cols if cd.identity is not None]
         if len(idents) > 1:
             raise SqlError(2744, 16, "Multiple identity columns specified for table '%s'. Only one identity column "
@@ -134,7 +139,7 @@ class Ddl:
         for cname in pk_cols:
             if cname not in seen:
                 raise SqlError(1911, 16, "Column name '%s' does not exist in the target table or view." % cname)
-        for _, ucols, _ in uniques:
+        for _, ucols, _, _ in uniques:
             for cname in ucols:
                 if cname.lower() not in seen:
                     raise SqlError(1911, 16, "Column name '%s' does not exist in the target table or view." % cname)
@@ -183,10 +188,10 @@ class Ddl:
             pending_objects.append((coid, sid, pname, 'PK', oid, None))
             iid = 1 if pk[2] else 2
             self.add_index(oid, iid, pname, 1 if pk[2] else 2, True, True, False, coid,
-                           [col_ids[c.lower()] for c in pk[1]])
-            constraints.append('CONSTRAINT %s PRIMARY KEY (%s)' % (q(pname), ', '.join(q(c) for c in pk[1])))
+                           [col_ids[c.lower()] for c in pk[1]], pk[3])
+            constraints.append('CONSTRAINT %s PRIMARY KEY (%s)' % (q(pname), key_list(pk[1], pk[3])))
             index_id = 2
-        for uname, ucols, clustered in uniques:
+        for uname, ucols, clustered, udesc in uniques:
             uname = uname or system_name('UQ', name)
             self.check_free(cat, schema, uname)
             if any(p[2].lower() == uname.lower() for p in pending_objects):
@@ -195,9 +200,9 @@ class Ddl:
             pending_objects.append((coid, sid, uname, 'UQ', oid, None))
             iid = 1 if clustered and not (pk and pk[2]) else max(index_id, 2)
             self.add_index(oid, iid, uname, 1 if iid == 1 else 2, True, False, True, coid,
-                           [col_ids[c.lower()] for c in ucols])
+                           [col_ids[c.lower()] for c in ucols], udesc)
             index_id = max(index_id, iid) + 1
-            constraints.append('CONSTRAINT %s UNIQUE (%s)' % (q(uname), ', '.join(q(c) for c in ucols)))
+            constraints.append('CONSTRAINT %s UNIQUE (%s)' % (q(uname), key_list(ucols, udesc)))
         names = [p[2].lower() for p in pending_objects]
         if len(set(names)) != len(names):
             raise SqlError(2714, 16, "There is already an object named '%s' in the database." % names[0])
@@ -206,7 +211,10 @@ class Ddl:
         for dobj, dsid, dname, dtype, parent, definition in pending_objects:
             conn.execute('INSERT INTO _ms_object VALUES (?,?,?,?,?,?,?,?)', (dobj, dsid, dname, dtype, parent,
                                                                            definition, created, created))
-        conn.execute('CREATE TABLE %s (%s)' % (q(physical_name(schema, name)), ', '.join(col_sql + constraints)))
+        # A table clustered on its primary key keeps its rows in key order, so that a scan without ORDER BY
+        # returns them in that order, as SQL Server's clustered index scan does.
+        conn.execute('CREATE TABLE %s (%s)%s' % (q(physical_name(schema, name)), ', '.join(col_sql + constraints),
+                                                 ' WITHOUT ROWID' if pk and pk[2] else ''))
         refresh_catalog_tables(conn, dbname)
 
     def default_expr(self, cd, table_label):
@@ -228,12 +236,12 @@ class Ddl:
             raise SqlError(50000, 16, "Variables are not allowed in a DEFAULT definition.")
         return s
 
-    def add_index(self, oid, iid, name, typ, unique, pk, uqc, coid, col_ids):
+    def add_index(self, oid, iid, name, typ, unique, pk, uqc, coid, col_ids, descending=None):
         self.conn.execute('INSERT INTO _ms_index VALUES (?,?,?,?,?,?,?,?)',
                           (oid, iid, name, typ, int(unique), int(pk), int(uqc), coid))
         for pos, cid in enumerate(col_ids):
             self.conn.execute('INSERT INTO _ms_index_column VALUES (?,?,?,?,?,?,?)',
-                              (oid, iid, pos + 1, cid, pos + 1, 0, 0))
+                              (oid, iid, pos + 1, cid, pos + 1, int(bool(descending and descending[pos])), 0))
 
     # ---------------------------------------------------------------- indexes
     def create_index(self, st):
@@ -370,7 +378,8 @@ class Ddl:
                 raise SqlError(2714, 16, "There is already an object named '%s' in the database." % name)
             self.drop_objects(P.DropObjects('VIEW', [[schema, name]], False))
         comp = Compiler(self.s.compile_context())
-        sql, cols = comp.query(st.query)
+        sql, cols = comp.nested_query(st.query)
+        meta = comp.meta_for(cols)
         if comp.params:
             raise SqlError(4121 if False else 50000, 16, "Variables are not allowed in views.")
         names = st.columns or [c[0] for c in cols]
@@ -390,19 +399,19 @@ class Ddl:
                                                                    q('_c%d' % (i + 1)), q(n))
                                                      for i, (c, n) in enumerate(zip(cols, names))), sql)
         if st.columns or any(not c[0] for c in cols):
-            sql2, _ = Compiler(self.s.compile_context()).query(st.query, force_aliases=True)
+            sql2, _ = Compiler(self.s.compile_context()).nested_query(st.query, force_aliases=True)
             wrapped = 'SELECT %s FROM (%s)' % (', '.join('%s AS %s' % (q('_c%d' % (i + 1)), q(n))
                                                          for i, n in enumerate(names)), sql2)
         self.conn.execute('CREATE VIEW %s AS %s' % (q(physical_name(schema, name)), wrapped))
         definition = 'CREATE VIEW %s AS %s' % ('.'.join('[%s]' % p for p in st.name), st.text)
         self.conn.execute('INSERT INTO _ms_object VALUES (?,?,?,?,?,?,?,?)', (oid, sid, name, 'V', 0, definition,
                                                                             created, created))
-        for i, (n, (_, t)) in enumerate(zip(names, cols)):
+        for i, (n, (_, t), (nullable, _)) in enumerate(zip(names, cols, meta)):
             t = t or SqlType('nvarchar', 4000)
             if t.name == 'sql_variant':
                 t = SqlType('nvarchar', 4000)
             self.conn.execute('INSERT INTO _ms_column VALUES (?,?,?,?,?,?,?,?,?,?)',
-                              (oid, i + 1, n, t.sql(), 1, 0, None, None, None, 0))
+                              (oid, i + 1, n, t.sql(), int(nullable), 0, None, None, None, 0))
         refresh_catalog_tables(self.conn, self.s.dbname)
 
     def create_schema(self, st):
@@ -483,10 +492,10 @@ class Ddl:
                 clustered = tc.kind == 'PK' and tc.clustered and not any(ix.type == 1 for ix in o.indexes)
                 iid = 1 if clustered else max([ix.index_id for ix in o.indexes] + [1]) + 1
                 self.add_index(o.object_id, iid, cname, 1 if clustered else 2, True, tc.kind == 'PK',
-                               tc.kind == 'UQ', coid, cids)
+                               tc.kind == 'UQ', coid, cids, tc.descending)
                 try:
                     conn.execute('CREATE UNIQUE INDEX %s ON %s (%s)' % (
-                        q('%d:%s' % (o.object_id, cname)), q(o.physical), ', '.join(q(c) for c in tc.columns)))
+                        q('%d:%s' % (o.object_id, cname)), q(o.physical), key_list(tc.columns, tc.descending)))
                 except Exception as e:
                     if 'UNIQUE' in str(e):
                         raise SqlError(1505, 16, "The CREATE UNIQUE INDEX statement terminated because a duplicate "

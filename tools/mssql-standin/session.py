@@ -13,10 +13,11 @@ import tds_wire as W
 import tsql_parser as P
 import sqlfuncs
 import system_procs
-from catalog import Catalog, q, SERVER_VIEWS, physical_name, SYSTEM_OBJECTS
+from catalog import (Catalog, q, SERVER_VIEWS, SERVER_OBJECTS_2000, SYSTEM_DATABASES, physical_name,
+                     SYSTEM_OBJECTS)
 from ddl import Ddl
 from standin_errors import SqlError
-from standin_types import (SqlType, convert, parse_type_text, python_type_guess, TruncationContext,
+from standin_types import (SqlType, convert, parse_type_text, python_type_guess, utf16_len,
                            EXACT_TYPES, CHAR_TYPES)
 from tsql_compiler import Compiler, Scope, sql_literal
 
@@ -92,6 +93,7 @@ class Session:
         self.trancount = 0
         self.implicit_tx = False
         self.nocount = False
+        self.fmtonly = False
         self.identity_insert = set()
         self.last_identity = None
         self.rowcount = 0
@@ -101,6 +103,7 @@ class Session:
         self.attached = {}
         self.catalog_cache = {}
         self.pending_error = None
+        self.defer_function_errors = False
         self.pending_done = None
         self.in_rpc = False
         self.tx_counter = itertools.count(1)
@@ -514,6 +517,8 @@ class Session:
 
     # ------------------------------------------------------------ statements
     def dispatch(self, st):
+        if self.fmtonly:
+            return self.exec_format_only(st)
         t = type(st)
         if t is P.SelectStmt:
             return self.exec_select(st)
@@ -604,6 +609,34 @@ class Session:
             return None
         raise SqlError(50000, 16, "Statement not supported by this server.")
 
+    def exec_format_only(self, st):
+        """SET FMTONLY ON: a SELECT answers with its column metadata and no rows; nothing else runs but SET
+        options, and both branches of an IF are described."""
+        t = type(st)
+        if t is P.SetOption:
+            return self.exec_set_option(st)
+        if t is P.SelectStmt:
+            c = Compiler(self.compile_context()).compile_select(st)
+            if not c.assign_vars:
+                self.send_result_metadata(c)
+                self.done(W.DONE_COUNT if not self.nocount else 0, 0xc1, 0)
+            return None
+        if t is P.Declare:
+            for name, typ, _ in st.vars:
+                self.variables.setdefault(name.lower(), [typ, None])
+            return None
+        if t is P.If:
+            self.exec_block_stmt(st.then)
+            if st.else_ is not None:
+                self.exec_block_stmt(st.else_)
+            return None
+        if t is P.While:
+            self.exec_block_stmt(st.body)
+            return None
+        if t is P.Block:
+            return self.exec_list(st.stmts)
+        return None
+
     def exec_block_stmt(self, st):
         return self.exec_stmt(st) if not isinstance(st, P.Block) else self.exec_list(st.stmts)
 
@@ -614,6 +647,8 @@ class Session:
             self.nocount = val == 'ON'
         elif w == ['IMPLICIT_TRANSACTIONS']:
             self.implicit_tx = val == 'ON'
+        elif w == ['FMTONLY']:
+            self.fmtonly = val == 'ON'
         elif w and w[0] in ('ANSI_NULLS', 'ANSI_WARNINGS', 'ANSI_PADDING', 'QUOTED_IDENTIFIER', 'ARITHABORT',
                             'CONCAT_NULL_YIELDS_NULL', 'ANSI_NULL_DFLT_ON', 'ANSI_NULL_DFLT_OFF', 'XACT_ABORT',
                             'NUMERIC_ROUNDABORT', 'CURSOR_CLOSE_ON_COMMIT', 'TEXTSIZE', 'LOCK_TIMEOUT',
@@ -621,7 +656,7 @@ class Session:
                             'STATISTICS', 'FMTONLY', 'NOEXEC', 'PARSEONLY', 'ROWCOUNT', 'SHOWPLAN_ALL',
                             'SHOWPLAN_TEXT', 'SHOWPLAN_XML', 'QUERY_GOVERNOR_COST_LIMIT', 'ANSI_DEFAULTS',
                             'FORCEPLAN', 'ARITHIGNORE', 'NO_BROWSETABLE', 'CONTEXT_INFO', 'REMOTE_PROC_TRANSACTIONS'):
-            if w[0] in ('FMTONLY', 'NOEXEC', 'PARSEONLY') and val == 'ON':
+            if w[0] in ('NOEXEC', 'PARSEONLY') and val == 'ON':
                 raise SqlError(50000, 16, "SET %s ON is not supported by this server." % w[0])
             if w[0] == 'ROWCOUNT' and val not in ('0', None):
                 raise SqlError(50000, 16, "SET ROWCOUNT is not supported by this server.")
@@ -906,13 +941,14 @@ class Session:
     def refresh_server_views(self, needed):
         if not needed:
             return
-        for (schema, name), cols in SERVER_VIEWS.items():
-            pn = 'temp.' + q(physical_name(schema, name))
+        views = [(physical_name(schema, name), cols) for (schema, name), cols in SERVER_VIEWS.items()]
+        if self.server.version_2000:
+            views += [(o.physical, [(c.name, c.type) for c in o.columns]) for o in SERVER_OBJECTS_2000.values()]
+        for physical, cols in views:
             self.conn.execute('CREATE TEMP TABLE IF NOT EXISTS %s (%s)' % (
-                q(physical_name(schema, name)), ', '.join('%s %s' % (q(c), 'TEXT COLLATE NOCASE'
-                                                                     if t.name in CHAR_TYPES else '')
-                                                          for c, t in cols)))
-            self.conn.execute('DELETE FROM %s' % pn)
+                q(physical), ', '.join('%s %s' % (q(c), 'TEXT COLLATE NOCASE' if t.name in CHAR_TYPES else '')
+                                       for c, t in cols)))
+            self.conn.execute('DELETE FROM temp.%s' % q(physical))
         for n, dbid, cdate in self.server.database_list():
             self.conn.execute('INSERT INTO temp."sys.databases" (name, database_id, create_date, '
                               'compatibility_level, collation_name, user_access, state, state_desc, '
@@ -922,6 +958,11 @@ class Session:
             self.conn.execute('INSERT INTO temp."sys.sysdatabases" (name, dbid, mode, status, status2, crdate, '
                               'category, cmptlevel, filename, version) VALUES (?,?,0,0,0,?,0,?,?,0)',
                               (n, dbid, cdate, 80 if self.server.version_2000 else 160, n + '.mdf'))
+            if self.server.version_2000:
+                # one row per database, named by its owner's login
+                owner = 'sa' if n.lower() in SYSTEM_DATABASES else self.server.user
+                self.conn.execute('INSERT INTO temp."server.INFORMATION_SCHEMA.SCHEMATA" VALUES (?,?,?,NULL,NULL,?)',
+                                  (n, owner, owner, 'iso_1'))
 
     def exec_select(self, st):
         comp = Compiler(self.compile_context())
@@ -941,7 +982,7 @@ class Session:
                 self.done(W.DONE_COUNT, 0xc1, len(rows))
             return None
         self.implicit_begin_for_query(st)
-        self.stream_query(c.sql, self.params_for(c.params), c.columns)
+        self.stream_query(c.sql, self.params_for(c.params), c.columns, meta=c.meta)
         return None
 
     def implicit_begin_for_query(self, st):
@@ -951,53 +992,88 @@ class Session:
                 return
             self.begin_tran()
 
-    def stream_query(self, sql, params, columns, rows_iter=None):
-        """Runs a query and streams it as COLMETADATA, ROW tokens and DONE."""
+    def stream_query(self, sql, params, columns, rows_iter=None, meta=None):
+        """Runs a query and streams it as SQL Server does: COLMETADATA, then ROW tokens as the rows come, then
+        DONE; meta gives (nullable, identity) per column. A run-time error (divide by zero, a failed conversion)
+        ends the result after the rows that preceded the failing one, and is raised."""
+        # Functions report errors instead of raising them while the query runs: SQLite computes one row ahead
+        # of the one handed out, and a raised error would lose that row.
+        self.defer_function_errors = rows_iter is None
+        try:
+            self.stream_rows(sql, params, columns, rows_iter, meta)
+        finally:
+            self.defer_function_errors = False
+
+    def stream_rows(self, sql, params, columns, rows_iter, meta):
         if rows_iter is None:
             cur = self.conn.execute(sql, params)
             desc = cur.description
-            fetch = cur.fetchmany
+            rows = cur
         else:
             desc = [(n,) for n, _ in columns]
-            data = list(rows_iter)
-
-            def fetch(n, _d=[data]):
-                chunk, _d[0] = _d[0][:n], _d[0][n:]
-                return chunk
+            rows = iter(rows_iter)
+        # an error now is the first row's
+        failure = self.take_pending_error()
         ncol = len(desc)
         if columns is None or len(columns) != ncol:
             columns = [(d[0] if not d[0].startswith('_c') else '', None) for d in desc]
-        first = fetch(FETCH_BLOCK)
+        block = []
+        exhausted = False
+        if failure is None and any(t is None for _, t in columns):
+            # a type the compiler could not infer is taken from the first rows
+            failure = self.fetch_rows(rows, FETCH_BLOCK, block)
+            exhausted = len(block) < FETCH_BLOCK
         types = []
         for i, (name, t) in enumerate(columns):
             if t is None:
-                sample = next((r[i] for r in first if r[i] is not None), None)
+                sample = next((r[i] for r in block if r[i] is not None), None)
                 t = python_type_guess(sample)
-                if t.name == 'nvarchar' and any(isinstance(r[i], str) and len(r[i]) > 4000 for r in first):
+                if t.name == 'nvarchar' and any(isinstance(r[i], str) and utf16_len(r[i]) > 4000 for r in block):
                     t = SqlType('nvarchar', -1)
             types.append(t)
         w = self.w
         self.flush_done(more=True)
-        w.add(W.colmetadata([(name, t, 0x09) for (name, _), t in zip(columns, types)]))
+        w.add(W.colmetadata([(name, t, W.column_flags(*m)) for (name, _), t, m in zip(columns, types,
+                                                                                  self.flags_meta(meta, ncol))]))
         enc = W.RowEncoder(types)
         count = 0
-        block = first
-        try:
-            while block:
+        while True:
+            if block:
                 w.add(enc.encode(block))
                 count += len(block)
                 if len(w.buf) >= w.size:
                     w.flush_full()
                     if self.poll_attention():
                         raise Cancelled()
-                block = fetch(FETCH_BLOCK)
-        except sqlfuncs.FunctionError:
-            err = self.pending_error
-            self.pending_error = None
-            self.rowcount = count
-            raise err
+            if failure is not None or exhausted:
+                break
+            block = []
+            failure = self.fetch_rows(rows, FETCH_BLOCK, block)
+            exhausted = len(block) < FETCH_BLOCK
         self.rowcount = count
+        if failure is not None:
+            raise failure
         self.done(W.DONE_COUNT if not self.nocount else 0, 0xc1, count)
+
+    def fetch_rows(self, rows, n, block):
+        """Appends up to n rows to block; returns the error of the row after the last one appended, if any."""
+        append = block.append
+        for row in itertools.islice(rows, n):
+            append(row)
+            if self.pending_error is not None:
+                break
+        return self.take_pending_error()
+
+    def take_pending_error(self):
+        err = self.pending_error
+        self.pending_error = None
+        return err
+
+    @staticmethod
+    def flags_meta(meta, ncol):
+        if meta is None or len(meta) != ncol:
+            return [(True, False)] * ncol
+        return meta
 
     # ------------------------------------------------------------ DML
     def ensure_identity_loaded(self, obj, col, alias):
@@ -1128,7 +1204,7 @@ class Session:
         if st.sql_expr is not None:
             text, _ = self.eval_value(st.sql_expr)
             return self.run_nested(str(text), {})
-        name = st.proc[-1].lower()
+        name = '.'.join(st.proc)
         args = []
         for a in st.args:
             v = None
@@ -1148,10 +1224,11 @@ class Session:
             self.variables = saved
 
     def call_procedure(self, name, args):
-        """args: list of (param name or None, value, type, output)."""
-        if name == 'sp_executesql':
+        """name: the procedure as written (possibly qualified); args: (param name or None, value, type, output)."""
+        key = name.split('.')[-1].strip('[]').lower()
+        if key == 'sp_executesql':
             return self.sp_executesql(args)
-        handler = system_procs.PROCS.get(name)
+        handler = system_procs.PROCS.get(key)
         if handler is None:
             raise SqlError(2812, 16, "Could not find stored procedure '%s'." % name)
         result = handler(self, args)
@@ -1272,6 +1349,7 @@ class Session:
     def run_rpc(self, proc, params):
         pname = {10: 'sp_executesql', 11: 'sp_prepare', 12: 'sp_execute', 13: 'sp_prepexec', 15: 'sp_unprepare',
                  1: 'sp_cursor', 2: 'sp_cursoropen', 9: 'sp_cursorclose'}.get(proc, proc)
+        written = pname
         if isinstance(pname, str):
             pname = pname.lower().split('.')[-1].strip('[]')
         if pname == 'sp_prepexec':
@@ -1305,7 +1383,7 @@ class Session:
             return 0, []
         if isinstance(pname, int):
             raise SqlError(2812, 16, "Could not find stored procedure '%d'." % pname)
-        self.call_procedure(pname, params)
+        self.call_procedure(written, params)
         return 0, []
 
     def run_prepared(self, stmt, variables):
@@ -1325,17 +1403,21 @@ class Session:
         try:
             for st in stmts:
                 if isinstance(st, P.SelectStmt):
-                    comp = Compiler(self.compile_context())
-                    c = comp.compile_select(st)
-                    self.refresh_server_views(c.server_views)
-                    cur = self.conn.execute('SELECT * FROM (%s) WHERE 0' % c.sql, self.params_for(c.params))
-                    cols = c.columns
-                    if len(cols) != len(cur.description):
-                        cols = [(d[0], None) for d in cur.description]
-                    self.w.add(W.colmetadata([(n, t or SqlType('nvarchar', 4000), 0x09) for n, t in cols]))
+                    self.send_result_metadata(Compiler(self.compile_context()).compile_select(st))
                     return
         finally:
             self.variables = saved
+
+    def send_result_metadata(self, c):
+        """The COLMETADATA of a compiled SELECT, without running it."""
+        self.refresh_server_views(c.server_views)
+        cur = self.conn.execute('SELECT * FROM (%s) WHERE 0' % c.sql, self.params_for(c.params))
+        cols = c.columns
+        if len(cols) != len(cur.description):
+            cols = [(d[0], None) for d in cur.description]
+        self.flush_done(more=True)
+        self.w.add(W.colmetadata([(n, t or SqlType('nvarchar', 4000), W.column_flags(*m))
+                                  for (n, t), m in zip(cols, self.flags_meta(c.meta, len(cols)))]))
 
 
 def split_top_level(text):

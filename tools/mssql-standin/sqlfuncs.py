@@ -9,7 +9,8 @@ from functools import lru_cache
 
 from standin_errors import SqlError
 from standin_types import (D, convert, parse_type_text, quantize, dec_text, dt_from_storage, dt_to_storage, DT,
-                           DATE_TYPES, CHAR_TYPES, EXACT_TYPES, APPROX_TYPES, INT_TYPES, to_decimal, SqlType)
+                           DATE_TYPES, CHAR_TYPES, EXACT_TYPES, APPROX_TYPES, INT_TYPES, to_decimal, SqlType,
+                           utf16_len)
 
 type_of = lru_cache(maxsize=4096)(lambda text: parse_type_text(text) if text else None)
 
@@ -312,7 +313,7 @@ def ms_len(v):
         return len(v)
     if not isinstance(v, str):
         v = str(v)
-    return len(v.rstrip(' '))
+    return utf16_len(v.rstrip(' '))
 
 
 def datalength(v, t):
@@ -659,6 +660,11 @@ def register(conn, session):
             try:
                 return fn(*args)
             except SqlError as e:
+                if session.defer_function_errors:
+                    # a streamed query reports its first error after the rows before it (Session.stream_query)
+                    if session.pending_error is None:
+                        session.pending_error = e
+                    return None
                 _raise(session, e)
         return inner
 

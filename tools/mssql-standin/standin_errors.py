@@ -3,7 +3,7 @@
 # Errors after which SQL Server abandons the rest of the batch (compile and conversion errors);
 # every other error only ends the statement that raised it.
 BATCH_ABORTING = frozenset((102, 105, 156, 170, 207, 208, 209, 4104, 137, 245, 241, 242, 8114, 8115,
-                            8169, 529, 2715, 1038, 319, 911, 4060, 111, 128, 134, 8101))
+                            8169, 529, 243, 2715, 1033, 1038, 319, 911, 4060, 111, 128, 134, 8101))
 
 
 class SqlError(Exception):
@@ -25,4 +25,5 @@ def syntax_error(near):
 
 
 def keyword_syntax_error(kw):
-    return SqlError(156, 15, "Incorrect syntax near the keyword '%s'." % kw.upper())
+    # the keyword is quoted as the batch wrote it
+    return SqlError(156, 15, "Incorrect syntax near the keyword '%s'." % kw)

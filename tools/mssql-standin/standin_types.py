@@ -203,16 +203,18 @@ def time_len(scale):
     return 5
 
 
-def make_type(name, args=None, context='ddl'):
-    """Builds a SqlType from a type name and its argument list (ints or 'max').
+def make_type(name, args=None, context='ddl', position=1):
+    """Builds a SqlType from a type name as written and its argument list (ints or 'max').
 
-    context 'cast' applies the CAST/CONVERT default length of 30 for character types."""
+    context 'cast' applies the CAST/CONVERT default length of 30 for character types; position is the
+    ordinal of the column or variable that errors name."""
+    written = name
     name = ALIASES.get(name.lower(), name.lower())
     args = args or []
     if name == 'sysname':
         return SqlType('nvarchar', 128)
     if name not in SYSTEM_TYPE_IDS:
-        raise SqlError(2715, 16, "Column, parameter, or variable #1: Cannot find data type %s." % name, state=6)
+        raise unknown_type_error(written, context, position)
     if name in LENGTH_TYPES:
         if not args:
             return SqlType(name, 30 if context == 'cast' else 1)
@@ -458,6 +460,9 @@ def _conv_fail(v, t):
 
 
 def _mk(v, t, y, mo, d, h, mi, s, frac, ampm, off, has_date=True, has_time=True):
+    # only a year written with one or two digits takes the two-digit-year cutoff (2049);
+    # '0001-01-01' is year 1
+    two_digit_year = isinstance(y, str) and len(y) <= 2
     y, mo, d = int(y), int(mo), int(d)
     h = int(h) if h else 0
     mi = int(mi) if mi else 0
@@ -483,7 +488,7 @@ def _mk(v, t, y, mo, d, h, mi, s, frac, ampm, off, has_date=True, has_time=True)
             sign = -1 if off[0] == '-' else 1
             digits = off[1:].replace(':', '')
             offm = sign * (int(digits[:2]) * 60 + int(digits[2:]))
-    if y < 100 and has_date:
+    if two_digit_year and has_date:
         y += 2000 if y < 50 else 1900
     try:
         _dt.date(y, mo, d)
@@ -760,6 +765,38 @@ def _to_guid(v, src):
                    % _source_label(v, src))
 
 
+def utf16_len(s):
+    """Length in UTF-16 code units, the unit of nchar/nvarchar lengths, LEN and DATALENGTH."""
+    if s.isascii():
+        return len(s)
+    return len(s.encode('utf-16-le', 'surrogatepass')) // 2
+
+
+def utf16_prefix(s, units):
+    """The longest prefix of s that fits in the given number of UTF-16 code units.
+
+    A surrogate pair that would be split is left out whole: a lone surrogate cannot be stored."""
+    if s.isascii():
+        return s[:units]
+    out = 0
+    for i, c in enumerate(s):
+        out += 2 if c > '\uffff' else 1
+        if out > units:
+            return s[:i]
+    return s
+
+
+def utf16_ljust(s, units):
+    return s + ' ' * (units - utf16_len(s))
+
+
+def code_page_text(s):
+    """What a varchar keeps of a text: characters outside code page 1252 become '?'."""
+    if s.isascii():
+        return s
+    return s.encode('cp1252', 'replace').decode('cp1252')
+
+
 def convert(v, t, src=None, style=None, strict_len=False, column=None):
     """Converts a value of (optional) source type src to the storage form of t.
 
@@ -780,12 +817,22 @@ def convert(v, t, src=None, style=None, strict_len=False, column=None):
         return _to_date(v, t, src)
     if n in CHAR_TYPES:
         s = _to_text(v, t, src, style)
-        if t.length is not None and t.length > 0 and len(s) > t.length:
-            if strict_len and s[t.length:].strip(' '):
-                raise truncation_error(column, s[:t.length])
-            s = s[:t.length]
-        if n in ('char', 'nchar') and t.length and len(s) < t.length:
-            s = s + ' ' * (t.length - len(s))
+        if n in ANSI_TYPES:
+            s = code_page_text(s)
+            if t.length is not None and t.length > 0 and len(s) > t.length:
+                if strict_len and s[t.length:].strip(' '):
+                    raise truncation_error(column, s[:t.length])
+                s = s[:t.length]
+            if n == 'char' and t.length and len(s) < t.length:
+                s = s + ' ' * (t.length - len(s))
+            return s
+        if t.length is not None and t.length > 0 and utf16_len(s) > t.length:
+            kept = utf16_prefix(s, t.length)
+            if strict_len and s[len(kept):].strip(' '):
+                raise truncation_error(column, kept)
+            s = kept
+        if n == 'nchar' and t.length:
+            s = utf16_ljust(s, t.length)
         return s
     if n in BIN_TYPES:
         b = _to_binary(v, t, src)
@@ -801,14 +848,35 @@ def convert(v, t, src=None, style=None, strict_len=False, column=None):
     return v
 
 
-class TruncationContext:
-    """Where a truncation happened, for the message; set by the assignment that converts."""
-    table = None
-    legacy = False
+class ServedVersion:
+    """Which SQL Server the stand-in answers as; set once at start-up."""
+    version_2000 = False
+
+
+# types that SQL Server 2000 did not have
+TYPES_AFTER_2000 = frozenset(('date', 'time', 'datetime2', 'datetimeoffset', 'xml'))
+
+
+def check_served_type(t, written, context='ddl', position=1):
+    """Refuses a type that a user wrote if the served version has no such type."""
+    if not ServedVersion.version_2000:
+        return
+    if t.name in TYPES_AFTER_2000:
+        raise unknown_type_error(written, context, position)
+    if t.is_max:
+        raise SqlError(102, 15, "Incorrect syntax near 'max'.")
+
+
+def unknown_type_error(written, context='ddl', position=1):
+    if context == 'cast':
+        return SqlError(243, 16, "Type %s is not a defined system type." % written)
+    return SqlError(2715, 16, "Column, parameter, or variable #%d: Cannot find data type %s." % (position, written),
+                    state=6)
 
 
 def truncation_error(column, truncated, binary=False):
-    if column is None or TruncationContext.legacy:
+    # SQL Server 2000 reports truncation with the old message 8152
+    if column is None or ServedVersion.version_2000:
         return SqlError(8152, 16, "String or binary data would be truncated.")
     table, col = column
     return SqlError(2628, 16, "String or binary data would be truncated in table '%s', column '%s'. "
@@ -828,5 +896,5 @@ def python_type_guess(v):
     if isinstance(v, (bytes, bytearray)):
         return SqlType('varbinary', -1 if len(v) > 8000 else 8000)
     if isinstance(v, str):
-        return NVARCHARMAX_T if len(v) > 4000 else NVARCHAR4000_T
+        return NVARCHARMAX_T if utf16_len(v) > 4000 else NVARCHAR4000_T
     return NVARCHAR4000_T

@@ -6,7 +6,7 @@ import uuid
 
 from standin_errors import SqlError
 from standin_types import (D, SqlType, decimal_storage_len, time_len, convert, quantize, dt_from_storage,
-                           python_type_guess)
+                           python_type_guess, utf16_ljust)
 
 # packet types
 PKT_BATCH = 1
@@ -162,6 +162,11 @@ def wire_type(t):
     if t.name == 'sql_variant':
         return SqlType('nvarchar', 4000)
     return t
+
+
+def column_flags(nullable, identity):
+    """COLMETADATA flags: fNullable, and either fIdentity (read-only) or usUpdateable 'unknown'."""
+    return (0x01 if nullable else 0) | (0x10 if identity else 0x08)
 
 
 def colmetadata(columns):
@@ -333,13 +338,15 @@ def encoder_spec(t):
     if n in ('char', 'varchar', 'nchar', 'nvarchar'):
         codec = 'utf-16-le' if n[0] == 'n' else ANSI_CODEC
         g['CODEC'] = codec
-        pad = ''
-        if n in ('char', 'nchar') and t.length > 0:
-            pad = '.ljust(%d)' % t.length
         if t.length == -1:
-            return b'\xff' * 8, '_plp(v%s.encode(CODEC, "replace"))' % pad, g
+            return b'\xff' * 8, '_plp(v.encode(CODEC, "replace"))', g
         g['FIX'] = _fix_len(codec)
-        return b'\xff\xff', 'FIX(v%s)' % pad, g
+        if n in ('char', 'nchar') and t.length > 0:
+            # a fixed-length value fills exactly its declared length (in UTF-16 units for nchar)
+            g['PAD'] = utf16_ljust if n == 'nchar' else str.ljust
+            g['L'] = t.length
+            return b'\xff\xff', 'FIX(PAD(v, L))', g
+        return b'\xff\xff', 'FIX(v)', g
     if n in ('binary', 'varbinary', 'timestamp'):
         if t.length == -1:
             return b'\xff' * 8, '_plp(bytes(v))', g

@@ -2,8 +2,8 @@
 
 from standin_errors import SqlError
 from standin_types import (SqlType, D, convert, make_type, INT_TYPES, EXACT_TYPES, APPROX_TYPES, DATE_TYPES,
-                           CHAR_TYPES, UNI_TYPES, BIN_TYPES, INT_RANGES, python_type_guess)
-from catalog import q, SYSTEM_OBJECTS, SERVER_OBJECTS, COMPAT_NAMES
+                           CHAR_TYPES, UNI_TYPES, BIN_TYPES, INT_RANGES, python_type_guess, utf16_len)
+from catalog import q, SYSTEM_OBJECTS, SERVER_OBJECTS, SERVER_OBJECTS_2000, COMPAT_NAMES
 from sqlfuncs import canonical_datepart
 import tsql_parser as P
 
@@ -99,14 +99,32 @@ def decimal_result(op, a, b):
     return SqlType('numeric', None, p, s)
 
 
-class Source:
-    __slots__ = ('alias', 'ref', 'columns', 'obj')
+# What a result column tells the client beside its type: (nullable, identity).
+NULLABLE = (True, False)
 
-    def __init__(self, alias, ref, columns, obj=None):
+
+class Source:
+    __slots__ = ('alias', 'ref', 'columns', 'obj', 'meta', 'outer')
+
+    def __init__(self, alias, ref, columns, obj=None, meta=None):
         self.alias = alias
         self.ref = ref
         self.columns = columns
         self.obj = obj
+        # column name (lower case) -> (nullable, identity); unknown columns are nullable
+        self.meta = meta or {}
+        # the null-supplying side of an outer join: every column may be NULL
+        self.outer = False
+
+    def column_meta(self, name):
+        nullable, identity = self.meta.get(name.lower(), NULLABLE)
+        return (nullable or self.outer, identity)
+
+
+def object_meta(obj):
+    if obj.result_meta is not None:
+        return obj.result_meta
+    return {c.name.lower(): (c.nullable, c.identity is not None) for c in obj.columns}
 
 
 class Scope:
@@ -131,6 +149,7 @@ class Compiled:
         self.key_columns = None
         self.server_views = False
         self.truncate_identity = None
+        self.meta = None
 
 
 class Compiler:
@@ -139,6 +158,8 @@ class Compiler:
         self.params = set()
         self.server_views = False
         self.ctes = [{}]
+        # (nullable, identity) of each column of the query compiled last
+        self.last_meta = []
 
     # ------------------------------------------------------------ names
     def resolve_object(self, parts, for_write=False):
@@ -164,6 +185,10 @@ class Compiler:
         key = (schema_l, name.lower())
         if name.lower() in COMPAT_NAMES and schema_l in ('dbo', 'sys'):
             key = tuple(x.lower() for x in COMPAT_NAMES[name.lower()])
+        if self.ctx.server.version_2000 and key in SERVER_OBJECTS_2000 and not for_write:
+            self.server_views = True
+            o = SERVER_OBJECTS_2000[key]
+            return o, 'temp.' + q(o.physical), o.name
         if key in SERVER_OBJECTS and not for_write:
             if db is not None and self.ctx.find_database(db) is None:
                 raise SqlError(208, 16, "Invalid object name '%s'." % written)
@@ -221,7 +246,8 @@ class Compiler:
         if k == 'str':
             return sql_str(e.value), SqlType('varchar', max(len(e.value), 1) if len(e.value) <= 8000 else -1)
         if k == 'nstr':
-            return sql_str(e.value), SqlType('nvarchar', max(len(e.value), 1) if len(e.value) <= 4000 else -1)
+            n = utf16_len(e.value)
+            return sql_str(e.value), SqlType('nvarchar', max(n, 1) if n <= 4000 else -1)
         if k == 'bin':
             return "X'" + e.value.hex() + "'", SqlType('varbinary', max(len(e.value), 1) if len(e.value) <= 8000
                                                       else -1)
@@ -237,6 +263,11 @@ class Compiler:
         return sql_literal(v), t
 
     def x_Col(self, e, scope):
+        src, cname, ctype = self.resolve_column(e, scope)
+        return src.ref + '.' + q(cname), ctype
+
+    def resolve_column(self, e, scope):
+        """The source, name and type of a column reference."""
         parts = e.parts
         col = parts[-1]
         if len(parts) == 1:
@@ -251,8 +282,7 @@ class Compiler:
                 if len(found) > 1:
                     raise SqlError(209, 16, "Ambiguous column name '%s'." % col)
                 if found:
-                    src, cname, ctype = found[0]
-                    return src.ref + '.' + q(cname), ctype
+                    return found[0]
                 s = s.parent
             raise SqlError(207, 16, "Invalid column name '%s'." % col)
         qual = parts[-2].lower()
@@ -262,10 +292,23 @@ class Compiler:
                 if src.alias.lower() == qual:
                     for cname, ctype in src.columns:
                         if cname.lower() == col.lower():
-                            return src.ref + '.' + q(cname), ctype
+                            return src, cname, ctype
                     raise SqlError(207, 16, "Invalid column name '%s'." % col)
             s = s.parent
         raise SqlError(4104, 16, 'The multi-part identifier "%s" could not be bound.' % '.'.join(parts))
+
+    def item_meta(self, e, scope):
+        """(nullable, identity) of a select-list expression, as far as SQL Server's binder knows them."""
+        while isinstance(e, P.Paren):
+            e = e.expr
+        if isinstance(e, P.Col):
+            src, cname, _ = self.resolve_column(e, scope)
+            return src.column_meta(cname)
+        if isinstance(e, P.Lit):
+            return (e.kind == 'null', False)
+        if isinstance(e, P.Func) and e.name == 'ISNULL' and len(e.args) == 2 and e.over is None:
+            return (self.item_meta(e.args[1], scope)[0], False)
+        return NULLABLE
 
     def x_Star(self, e, scope):
         raise SqlError(102, 15, "Incorrect syntax near '*'.")
@@ -393,7 +436,7 @@ class Compiler:
     def x_InList(self, e, scope):
         s, t = self.expr(e.expr, scope)
         if e.query is not None:
-            sub, _ = self.query(e.query, scope)
+            sub, _ = self.nested_query(e.query, scope)
             return '(%s %sIN (%s))' % (s, 'NOT ' if e.negated else '', sub), T_BIT
         items = []
         for it in e.items:
@@ -416,11 +459,11 @@ class Compiler:
         return ('(NOT %s)' % call if e.negated else '(%s)' % call), T_BIT
 
     def x_Exists(self, e, scope):
-        sub, _ = self.query(e.query, scope)
+        sub, _ = self.nested_query(e.query, scope)
         return 'EXISTS (%s)' % sub, T_BIT
 
     def x_Subquery(self, e, scope):
-        sub, cols = self.query(e.query, scope)
+        sub, cols = self.nested_query(e.query, scope)
         t = cols[0][1] if cols else None
         return '(%s)' % sub, t
 
@@ -518,6 +561,15 @@ class Compiler:
                 self.ctes.pop()
         return self.query_body(qn, parent_scope, None, None, None, force_aliases)
 
+    def nested_query(self, qn, parent_scope=None, force_aliases=False):
+        """A query inside another statement (derived table, subquery, CTE, view body)."""
+        if isinstance(qn, P.Query) and qn.order_by and qn.offset is None and not (
+                isinstance(qn.body, P.SelectCore) and qn.body.top is not None):
+            raise SqlError(1033, 15, "The ORDER BY clause is invalid in views, inline functions, derived tables, "
+                           "subqueries, and common table expressions, unless TOP, OFFSET or FOR XML is also "
+                           "specified.")
+        return self.query(qn, parent_scope, force_aliases)
+
     def cte(self, cte, level, parent_scope):
         from catalog import ObjectInfo, ColumnInfo
         body = cte.query.body
@@ -532,10 +584,12 @@ class Compiler:
         obj = ObjectInfo(0, '', 0, cte.name, 'CTE', [ColumnInfo(i + 1, n, t) for i, (n, (_, t))
                                                       in enumerate(zip(names, acols))], cte.name)
         level[cte.name.lower()] = obj
-        sql, cols = self.query(cte.query, parent_scope)
-        for c, (_, t) in zip(obj.columns, cols):
+        sql, cols = self.nested_query(cte.query, parent_scope)
+        obj.result_meta = {}
+        for c, (_, t), m in zip(obj.columns, cols, self.meta_for(cols)):
             if c.type is None:
                 c.type = t
+            obj.result_meta[c.name.lower()] = m
         return '%s(%s) AS (%s)' % (q(cte.name), ', '.join(q(n) for n in names), sql)
 
     def query_body(self, body, parent_scope, order_by, offset, fetch, force_aliases):
@@ -543,13 +597,17 @@ class Compiler:
             return self.select_core(body, parent_scope, order_by, offset, fetch, force_aliases)
         if isinstance(body, P.Query):
             sql, cols = self.query(body, parent_scope, force_aliases)
+            meta = self.meta_for(cols)
             if order_by or offset is not None:
                 sql = 'SELECT * FROM (%s)' % sql
                 sql += self.order_limit_outer(order_by, cols, offset, fetch, parent_scope)
+            self.last_meta = meta
             return sql, cols
         # set operation
         left_sql, left_cols = self.set_member(body.left, parent_scope, force_aliases)
+        left_meta = self.meta_for(left_cols)
         right_sql, right_cols = self.set_member(body.right, parent_scope, False)
+        right_meta = self.meta_for(right_cols)
         if len(left_cols) != len(right_cols):
             raise SqlError(205, 16, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an "
                            "equal number of expressions in their target lists.")
@@ -561,7 +619,14 @@ class Compiler:
         sql = '%s %s %s' % (left_sql, op, right_sql)
         if order_by or offset is not None:
             sql += self.order_limit_outer(order_by, cols, offset, fetch, parent_scope)
+        self.last_meta = [(ln or rn, False) for (ln, _), (rn, _) in zip(left_meta, right_meta)]
         return sql, cols
+
+    def meta_for(self, cols):
+        """The metadata of the query just compiled, one entry per column."""
+        if len(self.last_meta) != len(cols):
+            return [NULLABLE] * len(cols)
+        return list(self.last_meta)
 
     def set_member(self, m, parent_scope, force_aliases):
         if isinstance(m, P.SelectCore) and m.top is None:
@@ -607,11 +672,12 @@ class Compiler:
             obj, ref, default_alias = self.resolve_object(it.parts)
             alias = it.alias or default_alias
             cols = [(c.name, c.type) for c in obj.columns]
-            src = Source(alias, q(alias), cols, obj)
+            src = Source(alias, q(alias), cols, obj, object_meta(obj))
             sources.append(src)
             return '%s AS %s' % (ref, q(alias))
         if isinstance(it, P.DerivedRef):
-            sql, cols = self.query(it.query, parent_scope, force_aliases=True)
+            sql, cols = self.nested_query(it.query, parent_scope, force_aliases=True)
+            meta = self.meta_for(cols)
             names = it.col_aliases or [c[0] for c in cols]
             if len(names) != len(cols):
                 raise SqlError(8158, 16, "'%s' has more columns than were specified in the column list." % it.alias)
@@ -621,7 +687,8 @@ class Compiler:
                 if not n:
                     raise SqlError(8155, 16, "No column name was specified for column %d of '%s'."
                                    % (names.index(n) + 1, it.alias))
-            sources.append(Source(it.alias, q(it.alias), [(n, t) for n, (_, t) in zip(names, cols)]))
+            sources.append(Source(it.alias, q(it.alias), [(n, t) for n, (_, t) in zip(names, cols)], None,
+                                  {n.lower(): m for n, m in zip(names, meta)}))
             return '(%s) AS %s' % (inner, q(it.alias))
         if isinstance(it, P.ValuesRef):
             rows = []
@@ -639,8 +706,16 @@ class Compiler:
             sources.append(Source(alias, q(alias), list(zip(names, types))))
             return '(SELECT %s FROM (VALUES %s)) AS %s' % (sel, ', '.join(rows), q(alias))
         if isinstance(it, P.Join):
+            first = len(sources)
             left = self.table_source(it.left, sources, parent_scope)
+            middle = len(sources)
             right = self.table_source(it.right, sources, parent_scope)
+            if it.kind in ('LEFT', 'FULL'):
+                for src in sources[middle:]:
+                    src.outer = True
+            if it.kind in ('RIGHT', 'FULL'):
+                for src in sources[first:middle]:
+                    src.outer = True
             kind = {'INNER': 'JOIN', 'LEFT': 'LEFT JOIN', 'RIGHT': 'RIGHT JOIN', 'FULL': 'FULL JOIN',
                     'CROSS': 'CROSS JOIN'}[it.kind]
             if it.on is None:
@@ -657,6 +732,7 @@ class Compiler:
         scope = Scope(sources, parent_scope)
         items_sql = []
         cols = []
+        meta = []
         assign = []
         for it in core.items:
             if isinstance(it.expr, P.Star):
@@ -668,6 +744,7 @@ class Compiler:
                         for cname, ctype in src.columns:
                             items_sql.append((src.ref + '.' + q(cname), cname))
                             cols.append((cname, ctype))
+                            meta.append(src.column_meta(cname))
                 if qual is not None and not matched:
                     raise SqlError(4104, 16, 'The multi-part identifier "%s" could not be bound.' % '.'.join(qual))
                 if qual is None and not sources:
@@ -686,6 +763,7 @@ class Compiler:
                 name = ''
             items_sql.append((s, name))
             cols.append((name, t))
+            meta.append(self.item_meta(it.expr, scope))
         if assign and len(assign) != len(items_sql):
             raise SqlError(141, 15, "A SELECT statement that assigns a value to a variable must not be combined "
                            "with data-retrieval operations.")
@@ -738,6 +816,7 @@ class Compiler:
             raise SqlError(50000, 16, "SELECT ... INTO is not supported by this server.")
         if assign:
             self.assign = assign
+        self.last_meta = meta
         return sql, cols
 
     # ------------------------------------------------------------ statements
@@ -745,6 +824,7 @@ class Compiler:
         self.assign = None
         sql, cols = self.query(st.query)
         c = Compiled('select', sql, cols)
+        c.meta = self.meta_for(cols)
         c.params = self.params
         c.assign_vars = self.assign
         c.server_views = self.server_views
@@ -919,7 +999,7 @@ class Compiler:
         if obj.type != 'U':
             raise SqlError(50000, 16, "Updating views is not supported by this server.")
         table_label = '%s.%s.%s' % (obj.database, obj.schema, obj.name)
-        src = Source(alias, q(alias), [(c.name, c.type) for c in obj.columns], obj)
+        src = Source(alias, q(alias), [(c.name, c.type) for c in obj.columns], obj, object_meta(obj))
         scope = Scope([src])
         sets = []
         for target, op, e in st.sets:
@@ -943,8 +1023,10 @@ class Compiler:
             where, _ = self.expr(st.where, scope)
         if st.top is not None:
             lim, _ = self.expr(st.top.expr, scope)
-            sql += ' WHERE rowid IN (SELECT rowid FROM %s AS %s%s LIMIT %s)' % (
-                ref, q(alias), ' WHERE ' + where if where else '', lim)
+            key = row_key(obj)
+            sql += ' WHERE %s IN (SELECT %s FROM %s AS %s%s LIMIT %s)' % (
+                key[0] if len(key) == 1 else '(%s)' % ', '.join(key), ', '.join(key), ref, q(alias),
+                ' WHERE ' + where if where else '', lim)
         elif where:
             sql += ' WHERE ' + where
         c = Compiled('update', sql)
@@ -959,7 +1041,7 @@ class Compiler:
         obj, ref, alias = self.resolve_object(st.target, for_write=True)
         if obj.type != 'U':
             raise SqlError(50000, 16, "Deleting from views is not supported by this server.")
-        src = Source(alias, q(alias), [(c.name, c.type) for c in obj.columns], obj)
+        src = Source(alias, q(alias), [(c.name, c.type) for c in obj.columns], obj, object_meta(obj))
         scope = Scope([src])
         sql = 'DELETE FROM %s AS %s' % (ref, q(alias))
         where = ''
@@ -967,14 +1049,25 @@ class Compiler:
             where, _ = self.expr(st.where, scope)
         if st.top is not None:
             lim, _ = self.expr(st.top.expr, scope)
-            sql += ' WHERE rowid IN (SELECT rowid FROM %s AS %s%s LIMIT %s)' % (
-                ref, q(alias), ' WHERE ' + where if where else '', lim)
+            key = row_key(obj)
+            sql += ' WHERE %s IN (SELECT %s FROM %s AS %s%s LIMIT %s)' % (
+                key[0] if len(key) == 1 else '(%s)' % ', '.join(key), ', '.join(key), ref, q(alias),
+                ' WHERE ' + where if where else '', lim)
         elif where:
             sql += ' WHERE ' + where
         c = Compiled('delete', sql)
         c.target = obj
         c.params = self.params
         return c
+
+
+def row_key(obj):
+    """The columns that identify a row of a table: its primary key (tables clustered on it have no rowid), else
+    the rowid."""
+    pk = next((ix for ix in obj.indexes if ix.is_primary_key), None)
+    if pk is None:
+        return ['rowid']
+    return [q(next(c.name for c in obj.columns if c.column_id == cid)) for cid in pk.column_ids]
 
 
 # ------------------------------------------------------------------ built-in functions

@@ -6,7 +6,7 @@ so a batch with a syntax error fails before any of its statements runs, as on SQ
 import re
 
 from standin_errors import SqlError, syntax_error, keyword_syntax_error
-from standin_types import make_type, D
+from standin_types import make_type, D, code_page_text, check_served_type
 
 
 # ------------------------------------------------------------------ lexer
@@ -215,7 +215,7 @@ Update = node('Update', ['target', 'sets', 'from_', 'where', 'top', 'ctes'])
 Delete = node('Delete', ['target', 'from_', 'where', 'top', 'ctes'])
 ColumnDef = node('ColumnDef', ['name', 'type', 'nullable', 'default', 'default_name', 'identity', 'pk', 'pk_name',
                                'pk_clustered', 'unique', 'unique_name', 'computed', 'checks', 'references'])
-TableConstraint = node('TableConstraint', ['kind', 'name', 'columns', 'clustered', 'expr', 'ref'])
+TableConstraint = node('TableConstraint', ['kind', 'name', 'columns', 'clustered', 'expr', 'ref', 'descending'])
 CreateTable = node('CreateTable', ['name', 'columns', 'constraints'])
 CreateIndex = node('CreateIndex', ['unique', 'clustered', 'name', 'table', 'columns', 'include'])
 CreateView = node('CreateView', ['name', 'columns', 'query', 'text', 'or_alter'])
@@ -265,6 +265,7 @@ class Parser:
         self.text = text
         self.toks = tokenize(text)
         self.i = 0
+        self.declared = 0
 
     # -- token helpers
     @property
@@ -348,7 +349,10 @@ class Parser:
         t = tok or self.tok
         return t.kind == 'qident' or (t.kind == 'ident' and t.upper not in RESERVED)
 
-    def name_parts(self):
+    def name_parts(self, allow_reserved=False):
+        """A possibly qualified object name; a bare reserved keyword cannot start one."""
+        if not allow_reserved and self.tok.kind == 'ident' and self.tok.upper in RESERVED:
+            self.fail()
         parts = [self.ident_any()]
         while self.is_op('.'):
             self.advance()
@@ -540,7 +544,9 @@ class Parser:
             self.accept_kw('AS')
             if self.is_kw('TABLE', 'CURSOR'):
                 raise SqlError(50000, 16, "Table variables and cursors are not supported by this server.")
-            typ = self.data_type()
+            # variables are numbered across the batch in type errors
+            self.declared += 1
+            typ = self.data_type(position=self.declared)
             init = None
             if self.accept_op('='):
                 init = self.expr()
@@ -714,7 +720,7 @@ class Parser:
                 if c is not None:
                     constraints.append(c)
             else:
-                cols.append(self.column_def())
+                cols.append(self.column_def(len(cols) + 1))
             if not self.accept_op(','):
                 break
             if self.is_op(')'):
@@ -735,14 +741,14 @@ class Parser:
         if self.accept_kw('PRIMARY'):
             self.expect_kw('KEY')
             clustered = self.accept_kw('CLUSTERED', 'NONCLUSTERED')
-            cols = self.column_list_with_order()
+            cols, desc = self.column_list_with_directions()
             self._skip_index_options()
-            return TableConstraint('PK', name, cols, clustered != 'NONCLUSTERED')
+            return TableConstraint('PK', name, cols, clustered != 'NONCLUSTERED', descending=desc)
         if self.accept_kw('UNIQUE'):
             clustered = self.accept_kw('CLUSTERED', 'NONCLUSTERED')
-            cols = self.column_list_with_order()
+            cols, desc = self.column_list_with_directions()
             self._skip_index_options()
-            return TableConstraint('UQ', name, cols, clustered == 'CLUSTERED')
+            return TableConstraint('UQ', name, cols, clustered == 'CLUSTERED', descending=desc)
         if self.accept_kw('FOREIGN'):
             self.expect_kw('KEY')
             cols = self.column_list_with_order()
@@ -782,6 +788,18 @@ class Parser:
         self.accept_kw('REPLICATION')
         return (table, cols)
 
+    def column_list_with_directions(self):
+        """(names, descending flags) of a key column list."""
+        self.expect_op('(')
+        cols, desc = [], []
+        while True:
+            cols.append(self.ident_any())
+            desc.append(self.accept_kw('ASC', 'DESC') == 'DESC')
+            if not self.accept_op(','):
+                break
+        self.expect_op(')')
+        return cols, desc
+
     def column_list_with_order(self):
         self.expect_op('(')
         cols = [self.ident_any()]
@@ -792,14 +810,14 @@ class Parser:
         self.expect_op(')')
         return cols
 
-    def column_def(self):
+    def column_def(self, position=1):
         cd = ColumnDef(self.ident_any())
         cd.checks = []
         if self.accept_kw('AS'):
             cd.computed = self.expr()
             self.accept_kw('PERSISTED')
             return cd
-        cd.type = self.data_type()
+        cd.type = self.data_type(position=position)
         while True:
             if self.accept_kw('NULL'):
                 cd.nullable = True
@@ -865,7 +883,8 @@ class Parser:
         v = int(D(t.value))
         return -v if neg else v
 
-    def data_type(self, context='ddl'):
+    def data_type(self, context='ddl', position=1):
+        """A type a user wrote; position numbers the column or variable in error messages."""
         t = self.tok
         if t.kind not in ('ident', 'qident'):
             self.fail()
@@ -876,12 +895,12 @@ class Parser:
             # schema-qualified type names (sys.int)
             self.advance()
             parts = [self.ident_any()]
-        name = parts[0].lower()
+        written = parts[0]
         # multi-word type names
         while self.tok.kind == 'ident' and self.tok.upper in ('PRECISION', 'VARYING', 'CHAR', 'CHARACTER', 'TEXT') \
-                and name in ('double', 'char', 'character', 'national', 'national char', 'national character',
-                             'binary'):
-            name += ' ' + self.advance().value.lower()
+                and written.lower() in ('double', 'char', 'character', 'national', 'national char',
+                                        'national character', 'binary'):
+            written += ' ' + self.advance().value
         args = []
         if self.is_op('('):
             self.advance()
@@ -898,7 +917,9 @@ class Parser:
                 if not self.accept_op(','):
                     break
             self.expect_op(')')
-        return make_type(name, args, context)
+        typ = make_type(written, args, context, position)
+        check_served_type(typ, written, context, position)
+        return typ
 
     def drop(self):
         self.advance()
@@ -943,7 +964,7 @@ class Parser:
                     st.constraints.append(self.table_constraint())
                 else:
                     self.accept_kw('COLUMN')
-                    st.columns.append(self.column_def())
+                    st.columns.append(self.column_def(len(st.columns) + 1))
                 if not self.accept_op(','):
                     break
             return st
@@ -1493,7 +1514,10 @@ class Parser:
             return Lit('int', v)
         if k == 'str':
             self.advance()
-            return Lit('nstr' if t.national else 'str', t.value)
+            if t.national:
+                return Lit('nstr', t.value)
+            # a literal without N is varchar in the database's code page
+            return Lit('str', code_page_text(t.value))
         if k == 'bin':
             self.advance()
             h = t.value
@@ -1552,7 +1576,7 @@ class Parser:
                                                'CURRENT_USER') and \
                         not (self.peek().kind == 'op' and self.peek().value == '('):
                     self.fail()
-            parts = self.name_parts()
+            parts = self.name_parts(allow_reserved=True)
             if self.is_op('('):
                 self.advance()
                 return self.func_call(parts)

@@ -3,17 +3,18 @@
  *   connect <connection string>
  *   exec <sql>                  SQLExecDirect, then prints every result (SQLMoreResults)
  *   prepare <sql>               SQLPrepare
- *   describe                    SQLNumResultCols/SQLDescribeCol of the prepared statement
+ *   describe                    SQLNumResultCols/SQLDescribeCol of the prepared statement (COL lines, END)
  *   first <sql>                 reads one row, then closes the cursor (cancels the rest)
  *   bind <n> <sqltype> <size> <digits> <value|NULL|HEX:..|REPEAT:n:text>   SQLBindParameter
  *   execute                     SQLExecute, prints every result
  *   chunk <n>                   buffer size for SQLGetData (tests reading MAX columns in parts)
+ *   dates on|off                read date and timestamp columns as ODBC structures, not as text
  *   autocommit on|off           SQL_ATTR_AUTOCOMMIT
  *   commit | rollback           SQLEndTran
  *   bench <arraysize> <sql>     bound array fetch; prints BENCH rows seconds
  *   tables | columns <table> | statistics <table>    SQLTables, SQLColumns, SQLStatistics
  *   disconnect
- * Output lines: COL name|type|size|digits|nullable, ROW v|v (| and \ escaped, NULL as \N),
+ * Output lines: COL name|type|size|digits|nullable|autounique, ROW v|v (| and \ escaped, NULL as \N),
  * ROWCOUNT n, END (after each result), ERR state|native|message, OK.
  */
 #include <sql.h>
@@ -27,6 +28,7 @@ static SQLHENV env;
 static SQLHDBC dbc;
 static SQLHSTMT stmt;
 static size_t chunk = 4096;
+static int dates_as_structs = 0;
 
 #define MAXP 64
 static char *pbuf[MAXP];
@@ -73,6 +75,35 @@ static void put_escaped(const char *s, size_t n)
     }
 }
 
+static void describe_column(SQLUSMALLINT c, SQLSMALLINT *type_out)
+{
+    SQLCHAR name[256];
+    SQLSMALLINT nlen, type, digits, nullable;
+    SQLULEN size;
+    SQLLEN autounique = 0;
+    SQLDescribeCol(stmt, c, name, sizeof name, &nlen, &type, &size, &digits, &nullable);
+    SQLColAttribute(stmt, c, SQL_DESC_AUTO_UNIQUE_VALUE, NULL, 0, NULL, &autounique);
+    printf("COL %s|%d|%lu|%d|%d|%d\n", name, type, (unsigned long)size, digits, nullable, (int)autounique);
+    if (type_out)
+        *type_out = type;
+}
+
+/* Prints a date or timestamp column from its ODBC structure, the year always with four digits. */
+static void put_timestamp(SQLUSMALLINT c)
+{
+    SQL_TIMESTAMP_STRUCT ts;
+    SQLLEN ind = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(stmt, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind))) {
+        errors(SQL_HANDLE_STMT, stmt);
+        return;
+    }
+    if (ind == SQL_NULL_DATA)
+        printf("\\N");
+    else
+        printf("%04d-%02u-%02u %02u:%02u:%02u.%09lu", (int)ts.year, ts.month, ts.day, ts.hour, ts.minute,
+               ts.second, (unsigned long)ts.fraction);
+}
+
 static void print_results(void)
 {
     int failures = 0;
@@ -80,13 +111,9 @@ static void print_results(void)
         SQLSMALLINT ncols = 0;
         SQLNumResultCols(stmt, &ncols);
         if (ncols > 0) {
-            for (SQLUSMALLINT c = 1; c <= ncols; c++) {
-                SQLCHAR name[256];
-                SQLSMALLINT nlen, type, digits, nullable;
-                SQLULEN size;
-                SQLDescribeCol(stmt, c, name, sizeof name, &nlen, &type, &size, &digits, &nullable);
-                printf("COL %s|%d|%lu|%d|%d\n", name, type, (unsigned long)size, digits, nullable);
-            }
+            SQLSMALLINT *types = calloc((size_t)ncols + 1, sizeof *types);
+            for (SQLUSMALLINT c = 1; c <= ncols; c++)
+                describe_column(c, &types[c]);
             char *buf = malloc(chunk + 1);
             SQLRETURN rc;
             while ((rc = SQLFetch(stmt)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
@@ -94,6 +121,10 @@ static void print_results(void)
                 for (SQLUSMALLINT c = 1; c <= ncols; c++) {
                     if (c > 1)
                         putchar('|');
+                    if (dates_as_structs && (types[c] == SQL_TYPE_DATE || types[c] == SQL_TYPE_TIMESTAMP)) {
+                        put_timestamp(c);
+                        continue;
+                    }
                     int first = 1;
                     for (;;) {
                         SQLLEN ind = 0;
@@ -121,6 +152,7 @@ static void print_results(void)
             if (rc != SQL_NO_DATA)
                 errors(SQL_HANDLE_STMT, stmt);
             free(buf);
+            free(types);
         } else {
             SQLLEN count = -2;
             SQLRowCount(stmt, &count);
@@ -298,14 +330,9 @@ int main(void)
         } else if (strcmp(line, "describe") == 0) {
             SQLSMALLINT ncols = 0;
             if (ok(SQLNumResultCols(stmt, &ncols), SQL_HANDLE_STMT, stmt))
-                for (SQLUSMALLINT c = 1; c <= ncols; c++) {
-                    SQLCHAR name[256];
-                    SQLSMALLINT nlen, type, digits, nullable;
-                    SQLULEN size;
-                    SQLDescribeCol(stmt, c, name, sizeof name, &nlen, &type, &size, &digits, &nullable);
-                    printf("COL %s|%d|%lu|%d|%d\n", name, type, (unsigned long)size, digits, nullable);
-                }
-            printf("OK\n");
+                for (SQLUSMALLINT c = 1; c <= ncols; c++)
+                    describe_column(c, NULL);
+            printf("END\nOK\n");
         } else if (strcmp(line, "bind") == 0) {
             bind(arg);
         } else if (strcmp(line, "execute") == 0) {
@@ -316,6 +343,8 @@ int main(void)
             printf("DONE\n");
         } else if (strcmp(line, "chunk") == 0) {
             chunk = (size_t)atol(arg);
+        } else if (strcmp(line, "dates") == 0) {
+            dates_as_structs = strcmp(arg, "on") == 0;
         } else if (strcmp(line, "autocommit") == 0) {
             if (ok(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
                                      (SQLPOINTER)(SQLULEN)(strcmp(arg, "on") == 0 ? SQL_AUTOCOMMIT_ON

@@ -64,8 +64,9 @@ def parse_output(text):
         if kind == 'COL':
             if res is None:
                 res = {'cols': [], 'rows': []}
-            name, typ, size, digits, nullable = rest.rsplit('|', 4)
+            name, typ, size, digits, nullable, autounique = rest.rsplit('|', 5)
             res['cols'].append((name, int(typ), int(size), int(digits)))
+            res.setdefault('flags', []).append((int(nullable), int(autounique)))
         elif kind == 'ROW':
             if res is None:
                 res = {'cols': [], 'rows': []}
@@ -304,6 +305,54 @@ class TypeTest(StandinTestBase):
         self.assertEqual(row[1], blob_hex.lower())
         self.assertEqual(row[2:], ['120000', '30000'])
 
+    def test_years_below_1000_are_kept(self):
+        # (declared type, literal, value read through ODBC date/timestamp structures, year())
+        cases = [
+            ('date', "'0001-01-01'", '0001-01-01 00:00:00.000000000', '1'),
+            ('date', "'0050-06-15'", '0050-06-15 00:00:00.000000000', '50'),
+            ('date', "'0999-12-31'", '0999-12-31 00:00:00.000000000', '999'),
+            ('datetime2(3)', "'0001-01-01 10:20:30.456'", '0001-01-01 10:20:30.456000000', '1'),
+            ('datetime2(0)', "'0099-02-28T23:59:59'", '0099-02-28 23:59:59.000000000', '99'),
+        ]
+        cols = ', '.join('c%d %s' % (i, c[0]) for i, c in enumerate(cases))
+        self.exec_ok('create table early_years (%s)' % cols,
+                     'insert into early_years values (%s)' % ', '.join(c[1] for c in cases),
+                     "create table early_offset (v datetimeoffset(0))",
+                     "insert into early_offset values ('0001-01-01 10:00:00 +00:00')")
+        entries = self.odbc(['dates on', 'exec select * from early_years',
+                             'exec select %s from early_years' % ', '.join('year(c%d)' % i for i in range(len(cases)))])
+        self.assertEqual(entries[1]['errors'], [])
+        for i, (typ, literal, expected, year) in enumerate(cases):
+            with self.subTest(type=typ, literal=literal):
+                self.assertEqual(entries[1]['results'][0]['rows'][0][i], expected)
+                self.assertEqual(entries[2]['results'][0]['rows'][0][i], year)
+        self.assertEqual(self.rows('select year(v), convert(varchar(40), v, 121) from early_offset'),
+                         [['1', '0001-01-01 10:00:00 +00:00']])
+
+    def test_national_text_is_measured_in_utf16_code_units(self):
+        face = '\U0001F600'
+        self.exec_ok('create table nat (id int primary key, v nvarchar(4), f nchar(4), a nvarchar(10))',
+                     "insert into nat values (1, N'%s', N'%s', 'x')" % (face * 2, face),
+                     "insert into nat (id, a) values (2, '\u0416\u00e9\u20ac')")
+        # (expression over row 1, expected text)
+        cases = [
+            ('v', face * 2), ('f', face + '  '), ('len(v)', '4'), ('datalength(v)', '8'), ('len(f)', '2'),
+            ('datalength(f)', '8'), ("len(N'%s')" % face, '2'), ("datalength(N'%s')" % face, '4'),
+            ("'\u0416\u00e9\u20ac'", '?\u00e9\u20ac'), ('(select a from nat where id = 2)', '?\u00e9\u20ac'),
+        ]
+        row = self.rows('select %s from nat where id = 1' % ', '.join(c[0] for c in cases))[0]
+        for (expr, expected), got in zip(cases, row):
+            with self.subTest(expr=expr):
+                self.assertEqual(got, expected)
+        # (value too long for nvarchar(4) in UTF-16 code units, truncated value in the message)
+        for value, kept in [(face * 3, face * 2), (face * 2 + 'a', face * 2), ('abcd' + face, 'abcd')]:
+            with self.subTest(value=value):
+                e = self.odbc(["exec insert into nat (id, v) values (3, N'%s')" % value])[1]
+                self.assertEqual([n for _, n, _ in e['errors']], [2628])
+                self.assertTrue(e['errors'][0][2].endswith(
+                    "String or binary data would be truncated in table 'master.dbo.nat', column 'v'. "
+                    "Truncated value: '%s'." % kept), e['errors'][0][2])
+
     def test_expressions_have_sql_server_types(self):
         e = self.exec_ok("select count(1) as c, getdate() as g, N'x' as n, 'x' as v, 1.50 as d, "
                          "cast(1 as bigint) as b, @@version as ver")[0]
@@ -318,9 +367,63 @@ class SqlTest(StandinTestBase):
         self.assertEqual(self.rows('select top 2 n from nums order by n desc'), [['4'], ['3']])
         self.assertEqual(self.rows('select top (1) label from nums where n > 1 order by n'), [['b']])
         self.assertEqual(self.rows('select count(1) from (select * from nums where n % 2 = 0) t'), [['2']])
+        self.assertEqual(self.rows('select count(1) from (select top 3 n from nums order by n desc) t'), [['3']])
+        self.assertEqual(self.rows('select n from (select n from nums order by n offset 2 rows) t order by n'),
+                         [['3'], ['4']])
         e = self.exec_ok('select * from nums where 1=0')[0]
         self.assertEqual([c[0] for c in e['results'][0]['cols']], ['n', 'label'])
         self.assertEqual(e['results'][0]['rows'], [])
+
+    def test_result_columns_report_nullability_and_identity(self):
+        self.exec_ok('create table meta_t (id int identity primary key, a int not null, b nvarchar(10) null, c int)',
+                     "insert into meta_t (a, b) values (1, N'x')",
+                     'create view meta_v as select id, a, b from meta_t')
+        # (query, [(nullable, auto-unique)] per column as SQLDescribeCol and SQLColAttribute report them)
+        cases = [
+            ('select * from meta_t', [(0, 1), (0, 0), (1, 0), (1, 0)]),
+            ("select t.a, 7 as seven, isnull(t.b, N'-') as nb, u.a as ua, t.a + 1 as a1 from meta_t t "
+             'left join meta_t u on u.id = t.id + 1', [(0, 0), (0, 0), (0, 0), (1, 0), (1, 0)]),
+            ('select u.id from meta_t t right join meta_t u on u.id = t.id', [(0, 1)]),
+            ('select x.id, x.b from (select id, b from meta_t) x', [(0, 1), (1, 0)]),
+            ('with w as (select id, a from meta_t) select * from w', [(0, 1), (0, 0)]),
+            ('select a from meta_t union all select c from meta_t', [(1, 0)]),
+            ('select a, count(*) as n from meta_t group by a', [(0, 0), (1, 0)]),
+        ]
+        entries = self.odbc(['exec ' + sql for sql, _ in cases] +
+                            ['prepare select id, b from meta_t where id = ?', 'describe',
+                             'exec select * from meta_v'])
+        for (sql, expected), e in zip(cases, entries[1:]):
+            with self.subTest(sql=sql):
+                self.assertEqual(e['results'][0]['flags'], expected)
+        self.assertEqual(entries[-2]['results'][0]['flags'], [(0, 1), (1, 0)])
+        self.assertEqual([n for n, _ in entries[-1]['results'][0]['flags']], [0, 0, 1])
+
+    def test_scans_of_a_clustered_primary_key_come_in_key_order(self):
+        # (table, rows inserted in this order, column v of SELECT * without ORDER BY)
+        cases = [
+            ('ord_pk (id int primary key, v varchar(5))', "values (3, 'c'), (1, 'a'), (2, 'b')", ['a', 'b', 'c']),
+            ('ord_desc (a int, b int, v int, constraint pk_ord_desc primary key (a, b desc))',
+             'values (1, 1, 1), (2, 5, 2), (1, 3, 3)', ['3', '1', '2']),
+            ('ord_text (k nvarchar(10) primary key, v int)', "values (N'pear', 1), (N'Apple', 2), (N'fig', 3)",
+             ['2', '3', '1']),
+            ('ord_ident (id int identity(10, -1) primary key, v int, rv rowversion)', '(v) values (1), (2), (3)',
+             ['3', '2', '1']),
+            ('ord_heap (id int primary key nonclustered, v int)', 'values (3, 1), (1, 2), (2, 3)', ['1', '2', '3']),
+        ]
+        for table, rows, order in cases:
+            name = table.split()[0]
+            with self.subTest(table=name):
+                self.exec_ok('create table ' + table, 'insert into %s %s' % (name, rows))
+                scan = self.exec_ok('select * from %s' % name)[0]['results'][0]
+                v = [c[0] for c in scan['cols']].index('v')
+                self.assertEqual([r[v] for r in scan['rows']], order)
+                self.assertEqual([r[0] for r in self.rows('select top 2 v from %s' % name)], order[:2])
+        self.exec_ok('delete top (1) from ord_pk', 'update top (1) ord_desc set v = 9')
+        self.assertEqual(self.rows('select id from ord_pk'), [['2'], ['3']])
+        self.assertEqual(self.rows('select a, b, v from ord_desc'), [['1', '3', '9'], ['1', '1', '1'], ['2', '5', '2']])
+        self.assertEqual(self.rows("select c.name, ic.is_descending_key from sys.index_columns ic join sys.columns c "
+                                   "on c.object_id = ic.object_id and c.column_id = ic.column_id where ic.object_id "
+                                   "= object_id('ord_desc') order by ic.key_ordinal"), [['a', '0'], ['b', '1']])
 
     def test_hostile_names_with_brackets_backtick_and_quote(self):
         name = "we]]ird`na'me"
@@ -430,11 +533,26 @@ class CatalogTest(StandinTestBase):
         self.assertIn(['0', 'pk_cat', 'id'], [[r[3], r[5], r[8]] for r in stats])
 
 
+ORDER_BY_INVALID = ('The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, and '
+                    'common table expressions, unless TOP, OFFSET or FOR XML is also specified.')
+
 # (batch, expected error number, expected message)
 ERROR_CASES = [
     ('select * from no_such_table', 208, "Invalid object name 'no_such_table'."),
     ('select no_such_col from errs', 207, "Invalid column name 'no_such_col'."),
     ('select * frm errs', 102, "Incorrect syntax near 'frm'."),
+    ('SELECT * FROM WHERE', 156, "Incorrect syntax near the keyword 'WHERE'."),
+    ('select id from errs where id in (select id from where)', 156, "Incorrect syntax near the keyword 'where'."),
+    ('SELEC 1', 2812, "Could not find stored procedure 'SELEC'."),
+    ('select cast(1 as NotAType)', 243, "Type NotAType is not a defined system type."),
+    ('create table errs_t (a int, b NotAType)', 2715, "Column, parameter, or variable #2: Cannot find data type "
+                                                     "NotAType."),
+    ('select count(1) from (select * from errs order by id) t', 1033, ORDER_BY_INVALID),
+    ('create view errs_sorted as select id from errs order by id', 1033, ORDER_BY_INVALID),
+    ('with c as (select id from errs order by id) select * from c', 1033, ORDER_BY_INVALID),
+    ('select 1 where 1 in (select id from errs order by v)', 1033, ORDER_BY_INVALID),
+    ('select (select id from errs order by v) as x', 1033, ORDER_BY_INVALID),
+    ('exec dbo.No_Such_Proc', 2812, "Could not find stored procedure 'dbo.No_Such_Proc'."),
     ('create table errs (id int)', 2714, "There is already an object named 'errs' in the database."),
     ("insert into errs values (1, 'dup')", 2627, None),
     ('insert into errs (id) values (null)', 515, "Cannot insert the value NULL into column 'id', table "
@@ -473,6 +591,74 @@ class ErrorTest(StandinTestBase):
         self.assertEqual([n for _, n, _ in entries[1]['errors']], [2627])
         self.assertEqual(entries[2]['results'][0]['rows'], [['2']])
         self.assertEqual(entries[4]['results'][0]['rows'], [['2']])
+
+
+class MidResultErrorTest(StandinTestBase):
+    def test_rows_before_a_failing_row_reach_the_client_then_the_error(self):
+        self.exec_ok('create table mid (id int primary key)',
+                     'with n(i) as (select 1 union all select i + 1 from n where i < 3000) insert into mid '
+                     'select i from n option (maxrecursion 0)')
+        # (expression failing on the row with id = k, k, error number)
+        cases = [
+            ('10 / (id - %d)', 1, 8134),
+            ('10 / (id - %d)', 2, 8134),
+            ("cast(case when id = %d then 'x' else '1' end as int)", 2, 245),
+            ('10 / (id - %d)', 2001, 8134),
+            ('10 / (id - %d)', 3000, 8134),
+        ]
+        entries = self.odbc(['exec select id, %s as v from mid order by id' % (expr % k) for expr, k, _ in cases]
+                            + ['exec select count(*) from mid'])
+        for (expr, k, number), e in zip(cases, entries[1:]):
+            with self.subTest(expr=expr, failing_row=k):
+                # FreeTDS reports an error that follows the metadata directly at execute, without a result
+                rows = e['results'][0]['rows'] if k > 1 else []
+                self.assertEqual([r[0] for r in rows], [str(i) for i in range(1, k)])
+                self.assertEqual([n for _, n, _ in e['errors']], [number])
+        self.assertEqual(entries[-1]['results'][0]['rows'], [['3000']])
+
+
+class FormatOnlyTest(StandinTestBase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        setup = cls.run_client(cls, ['exec create table fmt (id int primary key, name nvarchar(20), d datetime)',
+                                     "exec insert into fmt values (2, N'b\u00e9', '2020-01-02'), (1, N'a', null)"])
+        cls.setup_errors = [e['errors'] for e in setup[1:] if e['errors']]
+
+    def run_client(cls, commands):
+        p = subprocess.run([cls.client], capture_output=True, text=True, timeout=60, input=(
+            'connect %s\n' % cls.server.conn_str() + '\n'.join(escape(c) for c in commands) + '\n'))
+        return parse_output(p.stdout)
+
+    def test_setup_ran_cleanly(self):
+        self.assertEqual(self.setup_errors, [])
+
+    def test_selects_describe_their_columns_and_nothing_runs(self):
+        entries = self.odbc(['exec set fmtonly on', 'exec select id, name from fmt where id > 0',
+                             "exec insert into fmt values (3, N'c', null)",
+                             'exec if 1 = 0 select id from fmt else select d, name from fmt',
+                             'exec set fmtonly off', 'exec select count(*) from fmt'])
+        for e in entries[1:]:
+            self.assertEqual(e['errors'], [])
+        described = entries[2]['results'][0]
+        self.assertEqual([(c[0], c[1]) for c in described['cols']], [('id', 4), ('name', -9)])
+        self.assertEqual(described['rows'], [])
+        self.assertEqual([[c[0] for c in r['cols']] for r in entries[4]['results'] if r and 'cols' in r],
+                         [['id'], ['d', 'name']])
+        self.assertEqual(entries[-1]['results'][0]['rows'], [['2']])
+
+    def test_freebcp_copies_a_query_and_a_table_out(self):
+        expected = '1\ta\t\n2\tb\u00e9\t2020-01-02 00:00:00.000\n'
+        # (object or query, direction)
+        for source, direction in [('select id, name, d from fmt order by id', 'queryout'), ('master.dbo.fmt', 'out')]:
+            with self.subTest(direction=direction):
+                out = os.path.join(self.tmp, 'bcp-%s.txt' % direction)
+                p = subprocess.run(['freebcp', source, direction, out, '-c', '-S', '127.0.0.1:%d' % self.server.port,
+                                    '-U', USER, '-P', PASSWORD], capture_output=True, text=True, timeout=60,
+                                   env=dict(os.environ, TDSVER='7.4', LC_ALL='C.UTF-8'))
+                self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+                with open(out, encoding='utf-8') as f:
+                    self.assertEqual(f.read(), expected)
 
 
 class TransactionTest(StandinTestBase):
@@ -552,6 +738,52 @@ class Version2000Test(StandinTestBase):
         self.assertTrue(version.startswith('Microsoft SQL Server  2000 - 8.00.'), version)
         self.assertTrue(product.startswith('8.00.'))
         self.assertEqual([n for _, n, _ in entries[2]['errors']], [208])
+
+    def test_types_sql_server_2000_did_not_have_are_refused(self):
+        # (type, error number, message); the modern server accepts every one of them (TypeTest)
+        cases = [(t, 2715, 'Column, parameter, or variable #2: Cannot find data type %s.' % t)
+                 for t in ('date', 'time', 'datetime2', 'DateTimeOffset', 'xml')]
+        cases += [(t, 102, "Incorrect syntax near 'max'.") for t in ('varchar(max)', 'nvarchar(max)', 'varbinary(max)')]
+        entries = self.odbc(['exec create table t2k_%d (id int, v %s)' % (i, t) for i, (t, _, _) in enumerate(cases)]
+                            + ['exec declare @a int, @d time', "exec select cast('2020-01-01' as date)",
+                               'exec select count(*) from INFORMATION_SCHEMA.TABLES where TABLE_NAME like '
+                               "'t2k[_]%'"], server=self.old)
+        for (typ, number, message), e in zip(cases, entries[1:]):
+            with self.subTest(type=typ):
+                self.assertEqual([n for _, n, _ in e['errors']], [number])
+                self.assertTrue(e['errors'][0][2].endswith(message), e['errors'][0][2])
+        declare, cast, count = entries[-3:]
+        self.assertTrue(declare['errors'][0][2].endswith(
+            'Column, parameter, or variable #2: Cannot find data type time.'), declare['errors'])
+        self.assertEqual([(n, m.split(']')[-1]) for _, n, m in cast['errors']],
+                         [(243, 'Type date is not a defined system type.')])
+        self.assertEqual(count['results'][0]['rows'], [['0']])
+
+    def test_defaults_are_kept_in_single_parentheses(self):
+        self.exec_old('create table d2k (a int default 0, b int default -1, c decimal(5,2) default 1.5, '
+                      "d varchar(5) default 'x', e datetime default getdate())")
+        rows = self.rows_old("select COLUMN_DEFAULT from INFORMATION_SCHEMA.COLUMNS where TABLE_NAME = 'd2k' "
+                             'order by ORDINAL_POSITION')
+        self.assertEqual(rows, [['(0)'], ['(-1)'], ['(1.5)'], ["('x')"], ['(getdate())']])
+
+    def test_schemata_lists_one_row_per_database_named_by_its_owner(self):
+        self.exec_old('create database owned2k')
+        expected = [[db, 'sa', 'sa'] for db in ('master', 'model', 'msdb')] + [['owned2k', USER, USER],
+                                                                              ['tempdb', 'sa', 'sa']]
+        for database in ('master', 'owned2k'):
+            with self.subTest(database=database):
+                rows = self.rows_old('select CATALOG_NAME, SCHEMA_NAME, SCHEMA_OWNER from INFORMATION_SCHEMA.SCHEMATA '
+                                     'order by CATALOG_NAME', database)
+                self.assertEqual(rows, expected)
+
+    def exec_old(self, *sqls, database='master'):
+        entries = self.odbc(['exec ' + s for s in sqls], database, server=self.old)
+        for e in entries[1:]:
+            self.assertEqual(e['errors'], [], e)
+        return entries[1:]
+
+    def rows_old(self, sql, database='master'):
+        return self.exec_old(sql, database=database)[0]['results'][0]['rows']
 
     def test_modern_server_reports_2022(self):
         version = self.rows('select @@version')[0][0]
