@@ -27,6 +27,7 @@ struct TConnectionSettings {
   std::string Database;
   std::string Username;
   std::string Password;
+  int ReadTimeout = 0;  // seconds; 0 = none
   std::map<std::string, std::string> SpecificOptions;
 
   std::string Option(const std::string& name) const {
@@ -66,11 +67,16 @@ struct TParamValue {
   bool Boolean = false;
 };
 
+// Drivers own client-library handles: their objects are never copied.
+
 // An open, forward-only result set. Values of the current row stay valid
 // until the next Fetch.
 class TDriverResult {
 public:
+  TDriverResult() = default;
   virtual ~TDriverResult() = default;
+  TDriverResult(const TDriverResult&) = delete;
+  TDriverResult& operator=(const TDriverResult&) = delete;
   virtual const std::vector<TColumnInfo>& Columns() const = 0;
   // Moves to the next row; false once past the last one.
   virtual bool Fetch() = 0;
@@ -90,7 +96,10 @@ public:
 // One statement handle. Statement texts use '?' for parameters.
 class TDriverStatement {
 public:
+  TDriverStatement() = default;
   virtual ~TDriverStatement() = default;
+  TDriverStatement(const TDriverStatement&) = delete;
+  TDriverStatement& operator=(const TDriverStatement&) = delete;
   virtual void Prepare(const std::string& sql, std::size_t paramCount) = 0;
   virtual void Unprepare() = 0;
   virtual bool Prepared() const = 0;
@@ -124,7 +133,10 @@ struct TMetaTable {
 
 class TDriverConnection {
 public:
+  TDriverConnection() = default;
   virtual ~TDriverConnection() = default;
+  TDriverConnection(const TDriverConnection&) = delete;
+  TDriverConnection& operator=(const TDriverConnection&) = delete;
   virtual void Open(const TConnectionSettings& settings) = 0;
   virtual void Close() = 0;
   virtual bool Connected() const = 0;
