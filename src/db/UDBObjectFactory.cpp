@@ -1,5 +1,6 @@
 #include "db/UDBObjectFactory.h"
 
+#include "db/ULogonConfig.h"
 #include "db/URttiUtil.h"
 
 namespace larkspan {
@@ -19,6 +20,7 @@ TDBObjectFactory::~TDBObjectFactory() {
 std::unique_ptr<data::TConnection> TDBObjectFactory::NewConnection(const std::string& kind) {
   auto connection = std::make_unique<data::TConnection>(GetProviderName(GetShortDBType(kind)));
   connection->LoginPrompt = false;
+  connection->ReadTimeout = LogonReadTimeout();
   return connection;
 }
 
