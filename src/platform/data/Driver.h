@@ -52,6 +52,8 @@ struct TDateTimeParts {
   int Hour = 0, Minute = 0, Second = 0;
   std::uint32_t Fraction = 0;  // nanoseconds
   int OffsetMinutes = 0;       // for values with a time zone offset
+  // A negative span of time (MySQL TIME); the parts above give its size.
+  bool Negative = false;
 };
 
 // A parameter value on its way to the server.

@@ -90,6 +90,11 @@ TEST(DateTimeText, NormalizesFractionsAndParsesParts) {
       {"14:07:09.0000000", "14:07:09"},
       {"2020-03-05", "2020-03-05"},
       {"2020-03-05 14:07:09.5000000 +01:30", "2020-03-05 14:07:09.5 +01:30"},
+      {"100-03-04", "0100-03-04"},
+      {"999-12-31 00:00:00.000", "0999-12-31 00:00:00"},
+      {"1-01-01 00:00:00.0000000 +00:00", "0001-01-01 00:00:00 +00:00"},
+      {"-00:30:00.500", "-00:30:00.5"},
+      {"12-30", "12-30"},
       {"not a date", "not a date"},
   };
   for (const auto& [text, expected] : cases) {
@@ -104,11 +109,29 @@ TEST(DateTimeText, NormalizesFractionsAndParsesParts) {
   };
   for (const auto& [text, expected] : trimmed) EXPECT_EQ(TrimFractionZeros(text), expected) << text;
 
+  // The sign of a time belongs to the whole span.
+  struct SignedTime {
+    const char* text;
+    int hour, minute, second;
+    std::uint32_t fraction;
+    bool negative;
+  };
+  const SignedTime times[] = {
+      {"-838:59:59.5", 838, 59, 59, 500000000u, true},
+      {"-00:30:00", 0, 30, 0, 0, true},
+      {"-00:00:00.5", 0, 0, 0, 500000000u, true},
+      {"838:59:59", 838, 59, 59, 0, false},
+  };
   TDateTimeParts parts;
-  ASSERT_TRUE(ParseDateTimeText("-838:59:59.5", parts));
-  EXPECT_EQ(parts.Hour, -838);
-  EXPECT_EQ(parts.Second, -59);
-  EXPECT_EQ(parts.Fraction, 500000000u);
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.text);
+    ASSERT_TRUE(ParseDateTimeText(t.text, parts));
+    EXPECT_EQ(parts.Hour, t.hour);
+    EXPECT_EQ(parts.Minute, t.minute);
+    EXPECT_EQ(parts.Second, t.second);
+    EXPECT_EQ(parts.Fraction, t.fraction);
+    EXPECT_EQ(parts.Negative, t.negative);
+  }
   EXPECT_FALSE(ParseDateTimeText("12:00:00.", parts));
   ASSERT_TRUE(ParseDateTimeText("2020-03-05 14:07:09.1234567 -05:00", parts));
   EXPECT_EQ(parts.Year, 2020);
@@ -116,6 +139,7 @@ TEST(DateTimeText, NormalizesFractionsAndParsesParts) {
   EXPECT_EQ(parts.Second, 9);
   EXPECT_EQ(parts.Fraction, 123456700u);
   EXPECT_EQ(parts.OffsetMinutes, -300);
+  EXPECT_FALSE(parts.Negative);
   EXPECT_FALSE(ParseDateTimeText("2020-3-5", parts));
 }
 
