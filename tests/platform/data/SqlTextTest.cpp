@@ -3,33 +3,45 @@
 #include "platform/data/DateTimeText.h"
 #include "platform/data/Params.h"
 #include "platform/data/Script.h"
+#include "platform/data/SqlLexer.h"
 
 namespace larkspan::data {
 namespace {
 
+using enum TSqlDialect;
+
 struct ParamCase {
   const char* sql;
-  bool backslashEscapes;
+  TSqlDialect dialect;
   const char* expectedSql;
   std::vector<std::string> names;
 };
 
-TEST(ParseParams, RewritesNamesOutsideLiteralsQuotedNamesAndComments) {
+TEST(ParseParams, RewritesNamesOnlyInTheCodeOfEachDialect) {
   const ParamCase cases[] = {
-      {"select * from t where a=:a and b = :B", false, "select * from t where a=? and b = ?", {"a", "B"}},
-      {"insert into t values (:x, :x, :y)", false, "insert into t values (?, ?, ?)", {"x", "x", "y"}},
-      {"select ':no', \":no\", [:no], `:no` from t", false, "select ':no', \":no\", [:no], `:no` from t", {}},
-      {"select 'it''s :no' + :yes", false, "select 'it''s :no' + ?", {"yes"}},
+      {"select * from t where a=:a and b = :B", TSql, "select * from t where a=? and b = ?", {"a", "B"}},
+      {"insert into t values (:x, :x, :y)", Mysql, "insert into t values (?, ?, ?)", {"x", "x", "y"}},
+      {"select ':no', \":no\", [:no] from t", TSql, "select ':no', \":no\", [:no] from t", {}},
+      {"select ':no', \":no\", `:no` from t", Mysql, "select ':no', \":no\", `:no` from t", {}},
+      {"select 'it''s :no' + :yes", TSql, "select 'it''s :no' + ?", {"yes"}},
       // T-SQL has no backslash escape: the literal ends at the second quote.
-      {"select 'C:\\' , :p", false, "select 'C:\\' , ?", {"p"}},
+      {"select 'C:\\' , :p", TSql, "select 'C:\\' , ?", {"p"}},
       // MySQL does: the quote after the backslash is inside the literal.
-      {"select 'a\\' :no' , :p", true, "select 'a\\' :no' , ?", {"p"}},
-      {"-- :no\nselect :p /* :no */", false, "-- :no\nselect ? /* :no */", {"p"}},
-      {"select x::int, @a:=1, 12:30, :_p1", false, "select x::int, @a:=1, 12:30, ?", {"_p1"}},
-      {"select [a]]:b], :c", false, "select [a]]:b], ?", {"c"}},
+      {"select 'a\\' :no' , \"b\\\" :no\", :p", Mysql, "select 'a\\' :no' , \"b\\\" :no\", ?", {"p"}},
+      {"-- :no\nselect :p /* :no */", TSql, "-- :no\nselect ? /* :no */", {"p"}},
+      {"select x::int, @a:=1, 12:30, :_p1", TSql, "select x::int, @a:=1, 12:30, ?", {"_p1"}},
+      {"select [a]]:b], :c", TSql, "select [a]]:b], ?", {"c"}},
+      // A '#' starts a MySQL comment but a T-SQL temporary table.
+      {"select 1 # :no\n, :p", Mysql, "select 1 # :no\n, ?", {"p"}},
+      {"select * from #t where a = :x -- :no", TSql, "select * from #t where a = ? -- :no", {"x"}},
+      // MySQL's "--" starts a comment only before a blank: 5 - (-:x).
+      {"select 5--:x, 1 -- :no", Mysql, "select 5--?, 1 -- :no", {"x"}},
+      // T-SQL block comments nest.
+      {"/* a /* b */ :no */ select :p", TSql, "/* a /* b */ :no */ select ?", {"p"}},
+      {"/* a /* b */ select :p", Mysql, "/* a /* b */ select ?", {"p"}},
   };
   for (const auto& c : cases) {
-    const TParsedSql parsed = ParseParams(c.sql, c.backslashEscapes);
+    const TParsedSql parsed = ParseParams(c.sql, c.dialect);
     EXPECT_EQ(parsed.Sql, c.expectedSql) << c.sql;
     EXPECT_EQ(parsed.Positions, c.names) << c.sql;
   }
@@ -63,6 +75,12 @@ TEST(SplitScript, SqlServerBatchesEndAtLinesHoldingOnlyGo) {
   EXPECT_EQ(batches[0], "create table t (a int)");
   EXPECT_EQ(batches[1], "declare @x int; set @x = 1");
   EXPECT_EQ(batches[2], "insert into t values (1) -- go here is no separator\nselect 'go'");
+
+  // Inside a comment or a literal a GO line is text.
+  const auto quoted = SplitSqlServerScript("select 1\n/* old\nGO\n*/\nselect 2\nGO\nselect 'x\nGO\n'\n");
+  ASSERT_EQ(quoted.size(), 2u) << ::testing::PrintToString(quoted);
+  EXPECT_EQ(quoted[0], "select 1\n/* old\nGO\n*/\nselect 2");
+  EXPECT_EQ(quoted[1], "select 'x\nGO\n'");
 }
 
 TEST(SplitScript, MysqlStatementsEndAtDelimitersOutsideQuotesAndComments) {
