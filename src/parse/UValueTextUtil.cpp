@@ -59,7 +59,8 @@ std::string DateTimeFieldText(data::TFieldType type, const data::TDateTimeParts&
       return buffer;
     case ftTime:
       // The sign of a negative time (MySQL TIME) belongs to the whole value.
-      std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:%02d", p.Negative ? "-" : "", p.Hour, p.Minute, p.Second);
+      std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:%02d", p.Negative ? "-" : "", p.Hour,
+                    p.Minute, p.Second);
       return buffer;
     case ftDateTime:
       std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day,

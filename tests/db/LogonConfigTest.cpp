@@ -20,7 +20,9 @@ protected:
     RegisterMsSqlDBClasses();
     RegisterMysqlDBClasses();
   }
-  void WriteConfig(const std::string& text) { std::ofstream(GetConfigIniFileName(), std::ios::binary) << text; }
+  void WriteConfig(const std::string& text) {
+    std::ofstream(GetConfigIniFileName(), std::ios::binary) << text;
+  }
   test::IsolatedUserFolders folders_;
 };
 

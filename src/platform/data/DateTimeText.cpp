@@ -105,8 +105,9 @@ void NormalizeDateTimeText(std::string& text) {
   // Servers write years before 1000 with as few digits as they need.
   std::size_t yearDigits = 0;
   while (yearDigits < text.size() && IsDigit(text[yearDigits])) ++yearDigits;
-  const std::size_t padding =
-      yearDigits > 0 && yearDigits < 4 && yearDigits < text.size() && text[yearDigits] == '-' ? 4 - yearDigits : 0;
+  const bool shortYear =
+      yearDigits > 0 && yearDigits < 4 && yearDigits < text.size() && text[yearDigits] == '-';
+  const std::size_t padding = shortYear ? 4 - yearDigits : 0;
   text.insert(0, padding, '0');
   TDateTimeParts parts;
   if (!ParseDateTimeText(text, parts)) {

@@ -20,7 +20,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool OnlyComments(std::string_view text, TSqlDialect dialect) {
   for (std::size_t i = 0; i < text.size();) {
     const TSqlPiece piece = NextSqlPiece(text, i, dialect);
-    const bool empty = piece.Kind == TSqlPieceKind::Code ? IsBlank(text[i]) : piece.Kind == TSqlPieceKind::Comment;
+    const bool empty = piece.Kind == TSqlPieceKind::Code ? IsBlank(text[i])
+                                                         : piece.Kind == TSqlPieceKind::Comment;
     if (!empty) return false;
     i = piece.End;
   }

@@ -48,14 +48,19 @@ bool StartsWith(std::string_view sql, std::size_t pos, std::string_view text) {
 
 TSqlPiece TSqlPieceAt(std::string_view sql, std::size_t pos) {
   switch (sql[pos]) {
-    case '\'': return {TSqlPieceKind::Literal, SkipQuoted(sql, pos, '\'', false)};
-    case '"': return {TSqlPieceKind::QuotedName, SkipQuoted(sql, pos, '"', false)};
-    case '[': return {TSqlPieceKind::QuotedName, SkipQuoted(sql, pos, ']', false)};
+    case '\'':
+      return {TSqlPieceKind::Literal, SkipQuoted(sql, pos, '\'', false)};
+    case '"':
+      return {TSqlPieceKind::QuotedName, SkipQuoted(sql, pos, '"', false)};
+    case '[':
+      return {TSqlPieceKind::QuotedName, SkipQuoted(sql, pos, ']', false)};
     case '-':
       if (StartsWith(sql, pos, "--")) return {TSqlPieceKind::Comment, LineEnd(sql, pos)};
       break;
     case '/':
-      if (StartsWith(sql, pos, "/*")) return {TSqlPieceKind::Comment, BlockCommentEnd(sql, pos, true)};
+      if (StartsWith(sql, pos, "/*")) {
+        return {TSqlPieceKind::Comment, BlockCommentEnd(sql, pos, true)};
+      }
       break;
   }
   return {TSqlPieceKind::Code, pos + 1};
@@ -64,9 +69,12 @@ TSqlPiece TSqlPieceAt(std::string_view sql, std::size_t pos) {
 TSqlPiece MysqlPieceAt(std::string_view sql, std::size_t pos) {
   switch (sql[pos]) {
     case '\'':
-    case '"': return {TSqlPieceKind::Literal, SkipQuoted(sql, pos, sql[pos], true)};
-    case '`': return {TSqlPieceKind::QuotedName, SkipQuoted(sql, pos, '`', false)};
-    case '#': return {TSqlPieceKind::Comment, LineEnd(sql, pos)};
+    case '"':
+      return {TSqlPieceKind::Literal, SkipQuoted(sql, pos, sql[pos], true)};
+    case '`':
+      return {TSqlPieceKind::QuotedName, SkipQuoted(sql, pos, '`', false)};
+    case '#':
+      return {TSqlPieceKind::Comment, LineEnd(sql, pos)};
     case '-':
       if (StartsWith(sql, pos, "--") &&
           (pos + 2 == sql.size() || static_cast<unsigned char>(sql[pos + 2]) <= ' ')) {
@@ -76,7 +84,8 @@ TSqlPiece MysqlPieceAt(std::string_view sql, std::size_t pos) {
     case '/':
       if (StartsWith(sql, pos, "/*")) {
         const bool runs = StartsWith(sql, pos, "/*!") || StartsWith(sql, pos, "/*M!");
-        return {runs ? TSqlPieceKind::ExecutableComment : TSqlPieceKind::Comment, BlockCommentEnd(sql, pos, false)};
+        return {runs ? TSqlPieceKind::ExecutableComment : TSqlPieceKind::Comment,
+                BlockCommentEnd(sql, pos, false)};
       }
       break;
   }

@@ -19,7 +19,7 @@ enum class TSqlDialect { TSql, Mysql };
 TSqlDialect SqlDialectOf(std::string_view providerName);
 
 enum class TSqlPieceKind {
-  Code,               // one character of the statement itself
+  Code,  // one character of the statement itself
   Literal,
   QuotedName,
   Comment,

@@ -14,9 +14,12 @@
 namespace larkspan::data::contract {
 namespace {
 
-static_assert(!std::is_copy_constructible_v<TDriverConnection> && !std::is_copy_assignable_v<TDriverConnection>);
-static_assert(!std::is_copy_constructible_v<TDriverStatement> && !std::is_copy_assignable_v<TDriverStatement>);
-static_assert(!std::is_copy_constructible_v<TDriverResult> && !std::is_copy_assignable_v<TDriverResult>);
+static_assert(!std::is_copy_constructible_v<TDriverConnection> &&
+              !std::is_copy_assignable_v<TDriverConnection>);
+static_assert(!std::is_copy_constructible_v<TDriverStatement> &&
+              !std::is_copy_assignable_v<TDriverStatement>);
+static_assert(!std::is_copy_constructible_v<TDriverResult> &&
+              !std::is_copy_assignable_v<TDriverResult>);
 
 // The descriptors of this process's TCP sockets connected to the port.
 std::set<int> SocketsTo(int port) {
@@ -27,8 +30,11 @@ std::set<int> SocketsTo(int port) {
     const int fd = std::atoi(entry->d_name);
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
-    if (entry->d_name[0] == '.' || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
-    if (peer.ss_family == AF_INET && ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port) == port) {
+    if (entry->d_name[0] == '.' ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+      continue;
+    if (peer.ss_family == AF_INET &&
+        ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port) == port) {
       sockets.insert(fd);
     }
   }
@@ -65,7 +71,8 @@ TEST_P(ConnectionContractTest, AWrongPasswordFailsWithTheServersMessage) {
     bad->Open();
     FAIL();
   } catch (const EDatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().wrongPasswordText), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().wrongPasswordText), std::string::npos)
+        << e.what();
   }
   EXPECT_FALSE(bad->Connected());
 }
@@ -108,13 +115,15 @@ TEST_P(ConnectionContractTest, AReadLongerThanTheReadTimeoutFailsNamingTheServer
     waiting->ExecSQL("update locked set n = 3 where n = 1");
     ADD_FAILURE() << "no timeout";
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(std::string(e.what()), "The server " + connection_->Server + ":" + std::to_string(connection_->Port) +
+    EXPECT_EQ(std::string(e.what()), "The server " + connection_->Server + ":" +
+                                         std::to_string(connection_->Port) +
                                          " did not answer within the read timeout of 1 second");
   }
   connection_->Rollback();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ConnectionContractTest, ::testing::ValuesIn(Providers()), ProviderName);
+INSTANTIATE_TEST_SUITE_P(Servers, ConnectionContractTest, ::testing::ValuesIn(Providers()),
+                         ProviderName);
 
 }  // namespace
 }  // namespace larkspan::data::contract

@@ -21,7 +21,8 @@ const std::vector<TProvider>& Providers() {
           "Invalid object name",
           "Login failed for user",
           [](int row) {
-            return "select id, 1 / (id - " + std::to_string(row) + ") as q from mid_error order by id";
+            return "select id, 1 / (id - " + std::to_string(row) +
+                   ") as q from mid_error order by id";
           },
           "Divide by zero",
       },
@@ -41,8 +42,8 @@ const std::vector<TProvider>& Providers() {
           "Access denied for user",
           [](int row) {
             // The subquery gives two rows for this one id only.
-            return "select id, (select t.x from (select 1 x union all select 2) t where a.id = " + std::to_string(row) +
-                   ") as q from mid_error a order by id";
+            return "select id, (select t.x from (select 1 x union all select 2) t where a.id = " +
+                   std::to_string(row) + ") as q from mid_error a order by id";
           },
           "Subquery returns more than 1 row",
       },
@@ -65,13 +66,16 @@ std::string DataContractTest::Scalar(TConnection& connection, const std::string&
 void PrintTo(const TProvider& provider, std::ostream* out) { *out << provider.name; }
 
 std::string InsertTenThousandIds(const std::string& table) {
-  const std::string digits = "(select 0 d union all select 1 union all select 2 union all select 3 union all "
-                             "select 4 union all select 5 union all select 6 union all select 7 union all "
-                             "select 8 union all select 9)";
-  return "insert into " + table + " select 1 + a.d + 10 * b.d + 100 * c.d + 1000 * e.d from " + digits + " a, " +
-         digits + " b, " + digits + " c, " + digits + " e";
+  const std::string digits =
+      "(select 0 d union all select 1 union all select 2 union all select 3 union all "
+      "select 4 union all select 5 union all select 6 union all select 7 union all "
+      "select 8 union all select 9)";
+  return "insert into " + table + " select 1 + a.d + 10 * b.d + 100 * c.d + 1000 * e.d from " +
+         digits + " a, " + digits + " b, " + digits + " c, " + digits + " e";
 }
 
-std::string ProviderName(const ::testing::TestParamInfo<TProvider>& info) { return info.param.name; }
+std::string ProviderName(const ::testing::TestParamInfo<TProvider>& info) {
+  return info.param.name;
+}
 
 }  // namespace larkspan::data::contract

@@ -25,11 +25,11 @@ struct TProvider {
   const char* longText;      // texts without a useful bound
   const char* doubleType;
   const char* bitType;
-  const char* shortBinary;   // up to 20 bytes
+  const char* shortBinary;  // up to 20 bytes
   const char* longBinary;
   const char* scriptSeparator;
-  const char* missingTableText;    // part of the error of a missing table
-  const char* wrongPasswordText;   // part of the logon error
+  const char* missingTableText;   // part of the error of a missing table
+  const char* wrongPasswordText;  // part of the logon error
   // A query over mid_error whose row `row` fails, and part of its error.
   std::string (*failingRowQuery)(int row);
   const char* failingRowText;

@@ -12,8 +12,9 @@ class StatementContractTest : public DataContractTest {};
 
 TEST_P(StatementContractTest, ParametersOfEveryKindRoundTripThroughAPreparedStatement) {
   const TProvider& p = GetParam();
-  Recreate("params_rt", std::string("id bigint primary key, name ") + p.nationalText + ", amount " + p.doubleType +
-                            ", flag " + p.bitType + ", data " + p.shortBinary + ", note " + p.longText);
+  Recreate("params_rt", std::string("id bigint primary key, name ") + p.nationalText + ", amount " +
+                            p.doubleType + ", flag " + p.bitType + ", data " + p.shortBinary +
+                            ", note " + p.longText);
   TQuery insert(*connection_);
   insert.SetSQL("insert into params_rt values (:id, :name, :amount, :flag, :data, :note)");
   insert.Prepare();
@@ -56,7 +57,8 @@ TEST_P(StatementContractTest, ParametersOfEveryKindRoundTripThroughAPreparedStat
 
 TEST_P(StatementContractTest, LargeValuesAreReadWholeAfterBoundColumns) {
   const TProvider& p = GetParam();
-  Recreate("big_values", std::string("id int, body ") + p.longText + ", tail int, blob_value " + p.longBinary);
+  Recreate("big_values",
+           std::string("id int, body ") + p.longText + ", tail int, blob_value " + p.longBinary);
   TQuery insert(*connection_);
   insert.SetSQL("insert into big_values values (:id, :body, :tail, :blob)");
   // A three-byte character across every 64 KB boundary of the reads.
@@ -127,7 +129,8 @@ TEST_P(StatementContractTest, APreparedStatementMadeWhileRowsStreamedStaysInside
   connection_->StartTransaction();
   insert.Execute();
   connection_->Rollback();
-  EXPECT_EQ(Scalar(*connection_, "select count(*) from side_tx"), "4") << "the insert escaped the transaction";
+  EXPECT_EQ(Scalar(*connection_, "select count(*) from side_tx"), "4")
+      << "the insert escaped the transaction";
 }
 
 TEST_P(StatementContractTest, ScriptStopsAtTheFirstFailingStatementWithItsError) {
@@ -135,10 +138,13 @@ TEST_P(StatementContractTest, ScriptStopsAtTheFirstFailingStatementWithItsError)
   const std::string separator = p.scriptSeparator;
   TScript script(*connection_);
   std::string reported;
-  script.OnError = [&](const std::string& statement, const EDatabaseError&) { reported = statement; };
+  script.OnError = [&](const std::string& statement, const EDatabaseError&) {
+    reported = statement;
+  };
   script.SetSQL(p.dropTable("script_t") + separator + "create table script_t (n int)" + separator +
-                "insert into script_t values (1)" + separator + "insert into no_such_table values (2)" +
-                separator + "insert into script_t values (3)" + separator);
+                "insert into script_t values (1)" + separator +
+                "insert into no_such_table values (2)" + separator +
+                "insert into script_t values (3)" + separator);
   try {
     script.Execute();
     FAIL() << "no error";
@@ -158,7 +164,8 @@ TEST_P(StatementContractTest, AnErrorInTheMiddleOfAResultFailsTheReadWithTheServ
   // the server started sending.
   for (const int failingRow : {2, 9001}) {
     for (const int fetchRows : {1, 50, 333}) {
-      SCOPED_TRACE("row " + std::to_string(failingRow) + ", " + std::to_string(fetchRows) + " rows per fetch");
+      SCOPED_TRACE("row " + std::to_string(failingRow) + ", " + std::to_string(fetchRows) +
+                   " rows per fetch");
       TQuery query(*connection_);
       query.SetFetchRows(fetchRows);
       query.SetSQL(p.failingRowQuery(failingRow));
@@ -176,7 +183,8 @@ TEST_P(StatementContractTest, AnErrorInTheMiddleOfAResultFailsTheReadWithTheServ
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, StatementContractTest, ::testing::ValuesIn(Providers()), ProviderName);
+INSTANTIATE_TEST_SUITE_P(Servers, StatementContractTest, ::testing::ValuesIn(Providers()),
+                         ProviderName);
 
 }  // namespace
 }  // namespace larkspan::data::contract

@@ -85,7 +85,8 @@ TEST_P(TransactionContractTest, AFailedCommitClosesTheConnectionAndCommitsNothin
   EXPECT_EQ(MarkedRows(), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, TransactionContractTest, ::testing::ValuesIn(Providers()), ProviderName);
+INSTANTIATE_TEST_SUITE_P(Servers, TransactionContractTest, ::testing::ValuesIn(Providers()),
+                         ProviderName);
 
 }  // namespace
 }  // namespace larkspan::data::contract

@@ -36,7 +36,8 @@ std::vector<TypeCase> SqlServerTypes() {
       {"datetime", "'2020-03-05 14:07:09'", ftDateTime, "2020-03-05 14:07:09"},
       {"datetime2(0)", "'2020-03-05 14:07:09'", ftTimeStamp, "2020-03-05 14:07:09"},
       {"datetime2(7)", "'2020-03-05 14:07:09.1234567'", ftTimeStamp, "2020-03-05 14:07:09.1234567"},
-      {"datetimeoffset(3)", "'2020-03-05 14:07:09.500 +01:30'", ftTimeStampOffset, "2020-03-05 14:07:09.5 +01:30"},
+      {"datetimeoffset(3)", "'2020-03-05 14:07:09.500 +01:30'", ftTimeStampOffset,
+       "2020-03-05 14:07:09.5 +01:30"},
       {"char(5)", "'ab'", ftFixedChar, "ab   "},
       {"varchar(20)", "'plain text'", ftString, "plain text"},
       {"varchar(20)", "''", ftString, ""},
@@ -51,7 +52,8 @@ std::vector<TypeCase> SqlServerTypes() {
       {"varbinary(10)", "0x", ftVarBytes, ""},
       {"varbinary(max)", "0x0A0BFF", ftBlob, "\x0A\x0B\xFF"},
       {"varbinary(max)", "0x", ftBlob, ""},
-      {"uniqueidentifier", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'", ftGuid, "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
+      {"uniqueidentifier", "'6F9619FF-8B86-D011-B42D-00C04FC964FF'", ftGuid,
+       "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
   };
 }
 
@@ -122,17 +124,25 @@ TEST_P(ValueContractTest, EveryTypeReadsAsTextWithItsNullFlagAndFieldType) {
 
 TEST_P(ValueContractTest, EmptyTextsAndBinariesTravelAsValuesNotAsNull) {
   const TProvider& p = GetParam();
-  Recreate("empties", std::string("id int, short_text ") + p.nationalText + ", long_text " + p.longText +
-                          ", short_bytes " + p.shortBinary + ", long_bytes " + p.longBinary);
+  Recreate("empties", std::string("id int, short_text ") + p.nationalText + ", long_text " +
+                          p.longText + ", short_bytes " + p.shortBinary + ", long_bytes " +
+                          p.longBinary);
   TQuery insert(*connection_);
-  insert.SetSQL("insert into empties values (:id, :short_text, :long_text, :short_bytes, :long_bytes)");
+  insert.SetSQL(
+      "insert into empties values (:id, :short_text, :long_text, :short_bytes, :long_bytes)");
   for (const int id : {1, 2}) {
     insert.ParamByName("id").SetInteger(id);
     for (const char* name : {"short_text", "long_text"}) {
-      if (id == 1) insert.ParamByName(name).SetString(""); else insert.ParamByName(name).Clear();
+      if (id == 1)
+        insert.ParamByName(name).SetString("");
+      else
+        insert.ParamByName(name).Clear();
     }
     for (const char* name : {"short_bytes", "long_bytes"}) {
-      if (id == 1) insert.ParamByName(name).SetBytes(""); else insert.ParamByName(name).Clear();
+      if (id == 1)
+        insert.ParamByName(name).SetBytes("");
+      else
+        insert.ParamByName(name).Clear();
     }
     insert.Execute();
   }
@@ -151,43 +161,49 @@ TEST_P(ValueContractTest, EmptyTextsAndBinariesTravelAsValuesNotAsNull) {
 }
 
 TEST_P(ValueContractTest, DatesOfTheFirstMillenniumKeepTheirYear) {
-  const TProvider& p = GetParam();
-  const bool mysql = std::string_view(p.name) == "MySQL";
-  // Each column with the time of day and offset its values carry.
-  const std::vector<std::pair<const char*, const char*>> columns =
-      mysql ? std::vector<std::pair<const char*, const char*>>{{"date", ""}, {"datetime(6)", " 12:34:56.5"}}
-            : std::vector<std::pair<const char*, const char*>>{
-                  {"date", ""}, {"datetime2(7)", " 12:34:56.5"}, {"datetimeoffset(7)", " 12:34:56.5 +01:30"}};
+  struct EarlyDate {
+    const char* text;
+    int year, month, day;
+  };
+  const EarlyDate dates[] = {{"0001-01-01", 1, 1, 1},
+                             {"0050-02-03", 50, 2, 3},
+                             {"0100-03-04", 100, 3, 4},
+                             {"0999-12-31", 999, 12, 31}};
+  // Each date column with the time of day and offset its values carry.
+  using TColumns = std::vector<std::pair<const char*, const char*>>;
+  const TColumns columns = std::string_view(GetParam().name) == "MySQL"
+                               ? TColumns{{"date", ""}, {"datetime(6)", " 12:34:56.5"}}
+                               : TColumns{{"date", ""},
+                                          {"datetime2(7)", " 12:34:56.5"},
+                                          {"datetimeoffset(7)", " 12:34:56.5 +01:30"}};
   for (const auto& [type, rest] : columns) {
     Recreate("early_dates", std::string("id int, d ") + type);
     TQuery insert(*connection_);
     insert.SetSQL("insert into early_dates values (:id, :d)");
-    int id = 0;
-    for (const char* date : {"0001-01-01", "0050-02-03", "0100-03-04", "0999-12-31"}) {
-      insert.ParamByName("id").SetInteger(++id);
-      insert.ParamByName("d").SetString(std::string(date) + rest);
+    for (std::size_t i = 0; i < std::size(dates); ++i) {
+      insert.ParamByName("id").SetInteger(static_cast<std::int64_t>(i));
+      insert.ParamByName("d").SetString(std::string(dates[i].text) + rest);
       insert.Execute();
     }
     TQuery query(*connection_);
     query.SetSQL("select d from early_dates order by id");
     query.Open();
-    for (const auto& [date, year, month, day] : {std::tuple("0001-01-01", 1, 1, 1), std::tuple("0050-02-03", 50, 2, 3),
-                                                 std::tuple("0100-03-04", 100, 3, 4),
-                                                 std::tuple("0999-12-31", 999, 12, 31)}) {
-      SCOPED_TRACE(std::string(type) + " " + date);
+    for (const EarlyDate& date : dates) {
+      SCOPED_TRACE(std::string(type) + " " + date.text);
       ASSERT_FALSE(query.Eof());
-      EXPECT_EQ(query.Field(0).AsText(), std::string(date) + rest);
+      EXPECT_EQ(query.Field(0).AsText(), std::string(date.text) + rest);
       TDateTimeParts parts;
       ASSERT_TRUE(query.Field(0).AsDateTime(parts)) << query.Field(0).AsText();
-      EXPECT_EQ(parts.Year, year);
-      EXPECT_EQ(parts.Month, month);
-      EXPECT_EQ(parts.Day, day);
+      EXPECT_EQ(parts.Year, date.year);
+      EXPECT_EQ(parts.Month, date.month);
+      EXPECT_EQ(parts.Day, date.day);
       query.Next();
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ValueContractTest, ::testing::ValuesIn(Providers()), ProviderName);
+INSTANTIATE_TEST_SUITE_P(Servers, ValueContractTest, ::testing::ValuesIn(Providers()),
+                         ProviderName);
 
 }  // namespace
 }  // namespace larkspan::data::contract

@@ -12,9 +12,8 @@ namespace {
 // The client library gives up on a read after the connection's read
 // timeout with "Lost connection", leaving ETIMEDOUT in errno.
 void ThrowIfReadTimedOut(MYSQL* connection, unsigned error, int osError) {
-  if (connection == nullptr || osError != ETIMEDOUT || (error != CR_SERVER_LOST && error != CR_SERVER_GONE_ERROR)) {
-    return;
-  }
+  const bool lost = error == CR_SERVER_LOST || error == CR_SERVER_GONE_ERROR;
+  if (connection == nullptr || osError != ETIMEDOUT || !lost) return;
   unsigned seconds = 0;
   const char* host = nullptr;
   unsigned port = 0;

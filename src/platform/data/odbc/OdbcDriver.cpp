@@ -44,7 +44,9 @@ int PortToSend(const TConnectionSettings& settings) {
 
 OdbcServer ServerOf(const TConnectionSettings& settings) {
   const int port = PortToSend(settings);
-  return {port > 0 ? settings.Server + ":" + std::to_string(port) : settings.Server, settings.ReadTimeout};
+  const std::string name =
+      port > 0 ? settings.Server + ":" + std::to_string(port) : settings.Server;
+  return {name, settings.ReadTimeout};
 }
 
 class OdbcConnection : public TDriverConnection {
@@ -96,8 +98,8 @@ public:
     RequireOpen();
     SQLCHAR version[256] = {0};
     SQLSMALLINT length = 0;
-    CheckOdbc(SQLGetInfo(dbc_.Get(), SQL_DBMS_VER, version, sizeof version, &length), SQL_HANDLE_DBC,
-              dbc_.Get(), "SQLGetInfo");
+    CheckOdbc(SQLGetInfo(dbc_.Get(), SQL_DBMS_VER, version, sizeof version, &length),
+              SQL_HANDLE_DBC, dbc_.Get(), "SQLGetInfo");
     return reinterpret_cast<char*>(version);
   }
 
@@ -135,9 +137,11 @@ private:
   void EndTransaction(SQLSMALLINT completion) {
     RequireOpen();
     const char* what = completion == SQL_COMMIT ? "Commit" : "Rollback";
-    CheckOdbcStrict(SQLEndTran(SQL_HANDLE_DBC, dbc_.Get(), completion), SQL_HANDLE_DBC, dbc_.Get(), what);
+    CheckOdbcStrict(SQLEndTran(SQL_HANDLE_DBC, dbc_.Get(), completion), SQL_HANDLE_DBC,
+                    dbc_.Get(), what);
     inTransaction_ = false;
-    CheckOdbc(SQLSetConnectAttr(dbc_.Get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+    CheckOdbc(SQLSetConnectAttr(dbc_.Get(), SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
               SQL_HANDLE_DBC, dbc_.Get(), what);
   }
 
@@ -307,7 +311,9 @@ std::string BuildOdbcConnectionString(const TConnectionSettings& settings) {
     if (port > 0) text += "PORT=" + std::to_string(port) + ";";
     text += "TDS_Version=7.4;ClientCharset=UTF-8;";
   } else {
-    text += "SERVER=" + Braced(port > 0 ? settings.Server + "," + std::to_string(port) : settings.Server) + ";";
+    const std::string server =
+        port > 0 ? settings.Server + "," + std::to_string(port) : settings.Server;
+    text += "SERVER=" + Braced(server) + ";";
   }
   if (!settings.Database.empty()) text += "DATABASE=" + Braced(settings.Database) + ";";
   if (integrated) {

@@ -42,7 +42,8 @@ SQLHENV OdbcEnvironment() {
   return env;
 }
 
-void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* context, const OdbcServer* server) {
+void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* context,
+                    const OdbcServer* server) {
   struct Record {
     std::string state;
     int native;
@@ -64,8 +65,9 @@ void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* contex
   // nothing else to say.
   const bool hasErrors = std::any_of(records.begin(), records.end(),
                                      [](const Record& r) { return !r.state.starts_with("01"); });
+  const auto timedOut = [](const Record& r) { return r.state == "HYT00"; };
   if (server != nullptr && server->ReadTimeout > 0 &&
-      std::any_of(records.begin(), records.end(), [](const Record& r) { return r.state == "HYT00"; })) {
+      std::any_of(records.begin(), records.end(), timedOut)) {
     throw EReadTimeout(server->Name, server->ReadTimeout);
   }
   std::string message;

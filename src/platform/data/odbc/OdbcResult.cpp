@@ -42,7 +42,8 @@ void FormatFloat(std::string& out, Float value) {
 
 }  // namespace
 
-OdbcResult::OdbcResult(SQLHSTMT stmt, int fetchRows, const OdbcServer* server) : stmt_(stmt), server_(server) {
+OdbcResult::OdbcResult(SQLHSTMT stmt, int fetchRows, const OdbcServer* server)
+    : stmt_(stmt), server_(server) {
   Describe();
   arraySize_ = static_cast<SQLULEN>(fetchRows < 1 ? 1 : fetchRows);
   try {
@@ -191,7 +192,9 @@ bool OdbcResult::Fetch() {
       return false;
     }
     for (SQLULEN row = 0; row < rowsInBlock_; ++row) {
-      if (rowStatus_[row] == SQL_ROW_ERROR) ThrowOdbcError(SQL_HANDLE_STMT, stmt_, "SQLFetch", server_);
+      if (rowStatus_[row] == SQL_ROW_ERROR) {
+        ThrowOdbcError(SQL_HANDLE_STMT, stmt_, "SQLFetch", server_);
+      }
     }
   }
   for (auto& column : fetch_) column.valueReady = false;
@@ -249,14 +252,16 @@ void OdbcResult::ReadInParts(std::size_t index) {
   const bool isChar = column.kind == TFetchKind::Char;
   const SQLSMALLINT cType = isChar ? SQL_C_CHAR : SQL_C_BINARY;
   chunk_.resize(kChunkSize);
-  const auto room = static_cast<SQLLEN>(kChunkSize - (isChar ? 1 : 0));  // a text piece ends with NUL
+  // A text piece ends with NUL.
+  const auto room = static_cast<SQLLEN>(kChunkSize - (isChar ? 1 : 0));
   // Each call tells the length that was left before it, so two calls in a
   // row tell how much the first one wrote (a driver need not fill the
   // buffer, e.g. to keep a character whole).
   SQLLEN leftBefore = SQL_NO_TOTAL;
   std::size_t pieceStart = 0;
   for (;;) {
-    const SQLRETURN rc = SQLGetData(stmt_, number, cType, chunk_.data(), static_cast<SQLLEN>(kChunkSize), &indicator);
+    const SQLRETURN rc = SQLGetData(stmt_, number, cType, chunk_.data(),
+                                    static_cast<SQLLEN>(kChunkSize), &indicator);
     if (rc == SQL_NO_DATA) break;
     CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData", server_);
     if (indicator == SQL_NULL_DATA) {

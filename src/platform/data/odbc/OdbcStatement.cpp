@@ -28,11 +28,14 @@ bool IsBinaryType(TFieldType type) {
 OdbcHandle NewOdbcStatementHandle(SQLHDBC connection, const OdbcServer& server) {
   OdbcHandle stmt(SQL_HANDLE_STMT, SQL_HANDLE_DBC, connection);
   // Forward-only, read-only: FreeTDS answers anything else with server cursors.
-  SQLSetStmtAttr(stmt.Get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-  SQLSetStmtAttr(stmt.Get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+  SQLSetStmtAttr(stmt.Get(), SQL_ATTR_CURSOR_TYPE,
+                 reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+  SQLSetStmtAttr(stmt.Get(), SQL_ATTR_CONCURRENCY,
+                 reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
   if (server.ReadTimeout > 0) {
+    const auto seconds = static_cast<SQLULEN>(server.ReadTimeout);
     CheckOdbc(SQLSetStmtAttr(stmt.Get(), SQL_ATTR_QUERY_TIMEOUT,
-                             reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(server.ReadTimeout)), 0),
+                             reinterpret_cast<SQLPOINTER>(seconds), 0),
               SQL_HANDLE_STMT, stmt.Get(), "SQL_ATTR_QUERY_TIMEOUT");
   }
   return stmt;

@@ -14,7 +14,8 @@ namespace larkspan::data::odbc {
 namespace {
 
 static_assert(!std::is_copy_constructible_v<OdbcHandle> && !std::is_copy_assignable_v<OdbcHandle>);
-static_assert(std::is_nothrow_move_constructible_v<OdbcHandle> && std::is_nothrow_move_assignable_v<OdbcHandle>);
+static_assert(std::is_nothrow_move_constructible_v<OdbcHandle> &&
+              std::is_nothrow_move_assignable_v<OdbcHandle>);
 
 struct ConnectionTextCase {
   const char* server;
@@ -25,19 +26,26 @@ struct ConnectionTextCase {
 
 TEST(OdbcConnectionText, ANamedInstanceOnTheDefaultPortGoesWithoutAPort) {
   const ConnectionTextCase cases[] = {
-      {"db1", 1433, "", "DRIVER={FreeTDS};SERVER={db1};PORT=1433;TDS_Version=7.4;ClientCharset=UTF-8;"},
-      {"db1", 0, "", "DRIVER={FreeTDS};SERVER={db1};PORT=1433;TDS_Version=7.4;ClientCharset=UTF-8;"},
-      {"db1", 50000, "", "DRIVER={FreeTDS};SERVER={db1};PORT=50000;TDS_Version=7.4;ClientCharset=UTF-8;"},
-      {"db1\\SQLEXPRESS", 1433, "", "DRIVER={FreeTDS};SERVER={db1\\SQLEXPRESS};TDS_Version=7.4;ClientCharset=UTF-8;"},
-      {"db1\\SQLEXPRESS", 0, "", "DRIVER={FreeTDS};SERVER={db1\\SQLEXPRESS};TDS_Version=7.4;ClientCharset=UTF-8;"},
+      {"db1", 1433, "",
+       "DRIVER={FreeTDS};SERVER={db1};PORT=1433;TDS_Version=7.4;ClientCharset=UTF-8;"},
+      {"db1", 0, "",
+       "DRIVER={FreeTDS};SERVER={db1};PORT=1433;TDS_Version=7.4;ClientCharset=UTF-8;"},
+      {"db1", 50000, "",
+       "DRIVER={FreeTDS};SERVER={db1};PORT=50000;TDS_Version=7.4;ClientCharset=UTF-8;"},
+      {"db1\\SQLEXPRESS", 1433, "",
+       "DRIVER={FreeTDS};SERVER={db1\\SQLEXPRESS};TDS_Version=7.4;ClientCharset=UTF-8;"},
+      {"db1\\SQLEXPRESS", 0, "",
+       "DRIVER={FreeTDS};SERVER={db1\\SQLEXPRESS};TDS_Version=7.4;ClientCharset=UTF-8;"},
       {"db1\\SQLEXPRESS", 50000, "",
        "DRIVER={FreeTDS};SERVER={db1\\SQLEXPRESS};PORT=50000;TDS_Version=7.4;ClientCharset=UTF-8;"},
-      {"db1", 1433, "ODBC Driver 18 for SQL Server", "DRIVER={ODBC Driver 18 for SQL Server};SERVER={db1,1433};"},
+      {"db1", 1433, "ODBC Driver 18 for SQL Server",
+       "DRIVER={ODBC Driver 18 for SQL Server};SERVER={db1,1433};"},
       {"db1\\SQLEXPRESS", 1433, "ODBC Driver 18 for SQL Server",
        "DRIVER={ODBC Driver 18 for SQL Server};SERVER={db1\\SQLEXPRESS};"},
       {"db1\\SQLEXPRESS", 50000, "ODBC Driver 18 for SQL Server",
        "DRIVER={ODBC Driver 18 for SQL Server};SERVER={db1\\SQLEXPRESS,50000};"},
-      {"odd}name", 1433, "ODBC Driver 18 for SQL Server", "DRIVER={ODBC Driver 18 for SQL Server};SERVER={odd}}name,1433};"},
+      {"odd}name", 1433, "ODBC Driver 18 for SQL Server",
+       "DRIVER={ODBC Driver 18 for SQL Server};SERVER={odd}}name,1433};"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.server) + " port " + std::to_string(c.port) + " " + c.driver);
@@ -48,7 +56,8 @@ TEST(OdbcConnectionText, ANamedInstanceOnTheDefaultPortGoesWithoutAPort) {
     settings.Username = "u";
     settings.Password = "p;=x";
     if (*c.driver) settings.SpecificOptions["Driver"] = c.driver;
-    EXPECT_EQ(BuildOdbcConnectionString(settings), std::string(c.text) + "DATABASE={db};UID={u};PWD={p;=x};");
+    EXPECT_EQ(BuildOdbcConnectionString(settings),
+              std::string(c.text) + "DATABASE={db};UID={u};PWD={p;=x};");
   }
 }
 
@@ -58,8 +67,9 @@ protected:
   void SetUp() override {
     dbc_ = OdbcHandle(SQL_HANDLE_DBC, SQL_HANDLE_ENV, OdbcEnvironment());
     const std::string text = BuildOdbcConnectionString(test::OpenMsSqlTestDatabase()->Settings());
-    CheckOdbc(SQLDriverConnect(dbc_.Get(), nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())),
-                               SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+    CheckOdbc(SQLDriverConnect(dbc_.Get(), nullptr,
+                               reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS,
+                               nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
               SQL_HANDLE_DBC, dbc_.Get(), "SQLDriverConnect");
     stmt_ = OdbcHandle(SQL_HANDLE_STMT, SQL_HANDLE_DBC, dbc_.Get());
   }
@@ -79,7 +89,8 @@ protected:
 };
 
 TEST_F(OdbcHandleTest, AResultGoneLeavesTheStatementPointingAtNothingOfIt) {
-  CheckOdbc(SQLExecDirect(stmt_.Get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>("select 1 as a, 'x' as b")),
+  CheckOdbc(SQLExecDirect(stmt_.Get(),
+                          reinterpret_cast<SQLCHAR*>(const_cast<char*>("select 1 as a, 'x' as b")),
                           SQL_NTS),
             SQL_HANDLE_STMT, stmt_.Get(), "SQLExecDirect");
   {
