@@ -145,6 +145,8 @@ public:
   virtual std::string ServerVersion() = 0;
   virtual std::unique_ptr<TDriverStatement> NewStatement() = 0;
   virtual void StartTransaction() = 0;
+  // A commit or rollback that fails leaves the transaction as the server
+  // has it; the caller closes the connection.
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   // Escapes the text for use between single quotes, the way the server
