@@ -1,6 +1,7 @@
 #include "db/UDBObjectFactory.h"
 
 #include "core/URttiUtil.h"
+#include "db/ULogonConfig.h"
 
 namespace larkspan {
 
@@ -19,6 +20,7 @@ TDBObjectFactory::~TDBObjectFactory() {
 std::unique_ptr<data::TConnection> TDBObjectFactory::NewConnection(const std::string& kind) {
   auto connection = std::make_unique<data::TConnection>(GetProviderName(GetShortDBType(kind)));
   connection->LoginPrompt = false;
+  connection->ReadTimeout = LogonReadTimeout();
   return connection;
 }
 

@@ -58,7 +58,9 @@ std::string DateTimeFieldText(data::TFieldType type, const data::TDateTimeParts&
       std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.Year, p.Month, p.Day);
       return buffer;
     case ftTime:
-      std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", p.Hour, p.Minute, p.Second);
+      // The sign of a negative time (MySQL TIME) belongs to the whole value.
+      std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:%02d", p.Negative ? "-" : "", p.Hour,
+                    p.Minute, p.Second);
       return buffer;
     case ftDateTime:
       std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day,

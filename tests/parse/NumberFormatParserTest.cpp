@@ -9,6 +9,7 @@
 #include "parse/UFieldNumberFormats.h"
 #include "parse/UNumberFormatParser.h"
 #include "parse/UValueTextUtil.h"
+#include "platform/data/DateTimeText.h"
 
 namespace larkspan {
 namespace {
@@ -171,6 +172,13 @@ TEST(DateTimeFieldText, CanonicalTextsOfDateTimeFields) {
   parts.OffsetMinutes = 480;
   EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 08:00");
   EXPECT_EQ(DateTimeFieldText(TFieldType::ftString, parts), "");
+  // A negative time is negative as a whole (the text form has no fraction).
+  const std::pair<const char*, const char*> times[] = {
+      {"-838:59:59", "-838:59:59"}, {"-00:30:00", "-00:30:00"}, {"-00:00:00.5", "-00:00:00"}, {"838:59:59", "838:59:59"}};
+  for (const auto& [text, expected] : times) {
+    ASSERT_TRUE(data::ParseDateTimeText(text, parts)) << text;
+    EXPECT_EQ(DateTimeFieldText(TFieldType::ftTime, parts), expected) << text;
+  }
 }
 
 TEST(DateTokens, FileNamesTakeTheClock) {

@@ -14,6 +14,7 @@ TConnectionSettings TConnection::Settings() const {
   settings.Database = Database;
   settings.Username = Username;
   settings.Password = Password;
+  settings.ReadTimeout = ReadTimeout;
   settings.SpecificOptions = SpecificOptions;
   return settings;
 }
@@ -73,16 +74,21 @@ void TConnection::StartTransaction() {
   inTransaction_ = true;
 }
 
-void TConnection::Commit() {
-  RequireOpen();
-  inTransaction_ = false;
-  physicals_.front().driver->Commit();
-}
+void TConnection::Commit() { EndTransaction(&TDriverConnection::Commit); }
 
-void TConnection::Rollback() {
+void TConnection::Rollback() { EndTransaction(&TDriverConnection::Rollback); }
+
+void TConnection::EndTransaction(void (TDriverConnection::*end)()) {
   RequireOpen();
+  try {
+    (*physicals_.front().driver.*end)();
+  } catch (...) {
+    // The transaction may still be open on the server: without its
+    // connection the server rolls it back, and nothing later can commit it.
+    Close();
+    throw;
+  }
   inTransaction_ = false;
-  physicals_.front().driver->Rollback();
 }
 
 void TConnection::ExecSQL(const std::string& sql) {

@@ -38,6 +38,9 @@ public:
   std::string Username;
   std::string Password;
   bool LoginPrompt = false;  // never prompts; kept for callers that set it
+  // Seconds a statement waits for the server's next answer before it fails;
+  // 0 waits for ever.
+  int ReadTimeout = 0;
   std::map<std::string, std::string> SpecificOptions;
 
   void Open();
@@ -49,6 +52,8 @@ public:
   std::string ServerVersion();
 
   void StartTransaction();
+  // A commit or rollback that fails closes the connection (the server then
+  // rolls back whatever it has not committed) and passes the error on.
   void Commit();
   void Rollback();
   bool InTransaction() const { return inTransaction_; }
@@ -79,6 +84,7 @@ private:
   };
 
   std::unique_ptr<TDriverConnection> NewOpenDriver();
+  void EndTransaction(void (TDriverConnection::*end)());
   Physical* Find(TDriverConnection& driver);
   void RequireOpen() const;
 

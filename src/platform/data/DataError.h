@@ -17,4 +17,14 @@ public:
   const std::string SqlState;
 };
 
+// A statement that waited longer than the connection's read timeout for the
+// server's next answer.
+class EReadTimeout : public EDatabaseError {
+public:
+  EReadTimeout(const std::string& server, int seconds)
+      : EDatabaseError("The server " + server + " did not answer within the read timeout of " +
+                           std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"),
+                       0, "HYT00") {}
+};
+
 }  // namespace larkspan::data

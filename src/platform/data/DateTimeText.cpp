@@ -88,14 +88,8 @@ bool ParseDateTimeText(std::string_view text, TDateTimeParts& parts) {
   }
   parts = TDateTimeParts{};
   pos = 0;
-  const bool negative = Expect(text, pos, '-');
-  if (!ReadTime(text, pos, 3, parts) || pos != text.size()) return false;
-  if (negative) {
-    parts.Hour = -parts.Hour;
-    parts.Minute = -parts.Minute;
-    parts.Second = -parts.Second;
-  }
-  return true;
+  parts.Negative = Expect(text, pos, '-');
+  return ReadTime(text, pos, 3, parts) && pos == text.size();
 }
 
 std::string_view TrimFractionZeros(std::string_view text) {
@@ -108,8 +102,18 @@ std::string_view TrimFractionZeros(std::string_view text) {
 }
 
 void NormalizeDateTimeText(std::string& text) {
+  // Servers write years before 1000 with as few digits as they need.
+  std::size_t yearDigits = 0;
+  while (yearDigits < text.size() && IsDigit(text[yearDigits])) ++yearDigits;
+  const bool shortYear =
+      yearDigits > 0 && yearDigits < 4 && yearDigits < text.size() && text[yearDigits] == '-';
+  const std::size_t padding = shortYear ? 4 - yearDigits : 0;
+  text.insert(0, padding, '0');
   TDateTimeParts parts;
-  if (!ParseDateTimeText(text, parts)) return;
+  if (!ParseDateTimeText(text, parts)) {
+    text.erase(0, padding);
+    return;
+  }
   std::size_t point;
   const std::size_t end = FractionEnd(text, point);
   if (end == std::string::npos) return;

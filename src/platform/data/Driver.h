@@ -27,6 +27,7 @@ struct TConnectionSettings {
   std::string Database;
   std::string Username;
   std::string Password;
+  int ReadTimeout = 0;  // seconds; 0 = none
   std::map<std::string, std::string> SpecificOptions;
 
   std::string Option(const std::string& name) const {
@@ -51,6 +52,8 @@ struct TDateTimeParts {
   int Hour = 0, Minute = 0, Second = 0;
   std::uint32_t Fraction = 0;  // nanoseconds
   int OffsetMinutes = 0;       // for values with a time zone offset
+  // A negative span of time (MySQL TIME); the parts above give its size.
+  bool Negative = false;
 };
 
 // A parameter value on its way to the server.
@@ -66,11 +69,16 @@ struct TParamValue {
   bool Boolean = false;
 };
 
+// Drivers own client-library handles: their objects are never copied.
+
 // An open, forward-only result set. Values of the current row stay valid
 // until the next Fetch.
 class TDriverResult {
 public:
+  TDriverResult() = default;
   virtual ~TDriverResult() = default;
+  TDriverResult(const TDriverResult&) = delete;
+  TDriverResult& operator=(const TDriverResult&) = delete;
   virtual const std::vector<TColumnInfo>& Columns() const = 0;
   // Moves to the next row; false once past the last one.
   virtual bool Fetch() = 0;
@@ -90,7 +98,10 @@ public:
 // One statement handle. Statement texts use '?' for parameters.
 class TDriverStatement {
 public:
+  TDriverStatement() = default;
   virtual ~TDriverStatement() = default;
+  TDriverStatement(const TDriverStatement&) = delete;
+  TDriverStatement& operator=(const TDriverStatement&) = delete;
   virtual void Prepare(const std::string& sql, std::size_t paramCount) = 0;
   virtual void Unprepare() = 0;
   virtual bool Prepared() const = 0;
@@ -124,13 +135,18 @@ struct TMetaTable {
 
 class TDriverConnection {
 public:
+  TDriverConnection() = default;
   virtual ~TDriverConnection() = default;
+  TDriverConnection(const TDriverConnection&) = delete;
+  TDriverConnection& operator=(const TDriverConnection&) = delete;
   virtual void Open(const TConnectionSettings& settings) = 0;
   virtual void Close() = 0;
   virtual bool Connected() const = 0;
   virtual std::string ServerVersion() = 0;
   virtual std::unique_ptr<TDriverStatement> NewStatement() = 0;
   virtual void StartTransaction() = 0;
+  // A commit or rollback that fails leaves the transaction as the server
+  // has it; the caller closes the connection.
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   // Escapes the text for use between single quotes, the way the server

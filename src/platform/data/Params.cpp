@@ -13,56 +13,26 @@ bool IsNameStart(char c) {
 
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
-// Index just past a run that starts at `pos` with `open` and ends with
-// `close`; a doubled closing character stays inside.
-std::size_t SkipQuoted(std::string_view sql, std::size_t pos, char close, bool backslashEscapes) {
-  for (std::size_t i = pos + 1; i < sql.size(); ++i) {
-    if (backslashEscapes && sql[i] == '\\') {
-      ++i;
-      continue;
-    }
-    if (sql[i] == close) {
-      if (i + 1 < sql.size() && sql[i + 1] == close) {
-        ++i;
-        continue;
-      }
-      return i + 1;
-    }
-  }
-  return sql.size();
-}
-
 }  // namespace
 
-TParsedSql ParseParams(std::string_view sql, bool backslashEscapes) {
+TParsedSql ParseParams(std::string_view sql, TSqlDialect dialect) {
   TParsedSql parsed;
   parsed.Sql.reserve(sql.size());
   std::size_t i = 0;
   while (i < sql.size()) {
-    const char c = sql[i];
-    std::size_t end = i + 1;
-    if (c == '\'' || c == '"') {
-      end = SkipQuoted(sql, i, c, backslashEscapes);
-    } else if (c == '`') {
-      end = SkipQuoted(sql, i, '`', false);
-    } else if (c == '[') {
-      end = SkipQuoted(sql, i, ']', false);
-    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-      end = sql.find('\n', i);
-      end = end == std::string_view::npos ? sql.size() : end;
-    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-      end = sql.find("*/", i + 2);
-      end = end == std::string_view::npos ? sql.size() : end + 2;
-    } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
-      end = i + 2;
-    } else if (c == ':' && i + 1 < sql.size() && IsNameStart(sql[i + 1]) &&
-               (i == 0 || !IsNameChar(sql[i - 1]))) {
-      end = i + 1;
-      while (end < sql.size() && IsNameChar(sql[end])) ++end;
-      parsed.Positions.emplace_back(sql.substr(i + 1, end - i - 1));
-      parsed.Sql.push_back('?');
-      i = end;
-      continue;
+    const TSqlPiece piece = NextSqlPiece(sql, i, dialect);
+    std::size_t end = piece.End;
+    if (piece.Kind == TSqlPieceKind::Code && sql[i] == ':' && i + 1 < sql.size()) {
+      if (sql[i + 1] == ':') {
+        end = i + 2;  // a cast or a scope
+      } else if (IsNameStart(sql[i + 1]) && (i == 0 || !IsNameChar(sql[i - 1]))) {
+        end = i + 1;
+        while (end < sql.size() && IsNameChar(sql[end])) ++end;
+        parsed.Positions.emplace_back(sql.substr(i + 1, end - i - 1));
+        parsed.Sql.push_back('?');
+        i = end;
+        continue;
+      }
     }
     parsed.Sql.append(sql.substr(i, end - i));
     i = end;

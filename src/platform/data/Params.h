@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "platform/data/Driver.h"
+#include "platform/data/SqlLexer.h"
 
 namespace larkspan::data {
 
 // Splits a statement with ":name" parameters into the driver's '?' form.
-// Parameters are recognised outside string literals, quoted names ("..",
-// `..`, [..]) and comments; "::" (a cast or a scope) and ":=" are left as
-// they are. A name may occur several times; each occurrence is one position.
-// With backslashEscapes (MySQL), a backslash escapes the next character inside
-// a literal; T-SQL has no such escape ('C:\' is a whole literal).
+// Parameters are recognised in the statement's code only, never in the
+// literals, quoted names and comments of its dialect (SqlLexer.h); "::" (a
+// cast or a scope) and ":=" are left as they are. A name may occur several
+// times; each occurrence is one position.
 struct TParsedSql {
   std::string Sql;                     // with '?' in place of each parameter
   std::vector<std::string> Positions;  // the parameter name at each '?'
 };
-TParsedSql ParseParams(std::string_view sql, bool backslashEscapes);
+TParsedSql ParseParams(std::string_view sql, TSqlDialect dialect);
 
 class TParams;
 

@@ -49,7 +49,7 @@ void TQuery::SetSQL(std::string sql) {
   Close();
   Unprepare();
   sql_ = std::move(sql);
-  parsed_ = ParseParams(sql_, IsMysqlProvider(connection_.ProviderName));
+  parsed_ = ParseParams(sql_, SqlDialectOf(connection_.ProviderName));
   params_.Assign(parsed_.Positions);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/data/Script.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/Utf8.h"
 #include "platform/data/Query.h"
+#include "platform/data/SqlLexer.h"
 
 namespace larkspan::data {
 namespace {
@@ -14,25 +14,23 @@ void PushTrimmed(std::vector<std::string>& out, std::string_view text) {
   if (!text.empty()) out.emplace_back(text);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // True when the text holds nothing but blanks and comments.
-bool OnlyComments(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      ++i;
-    } else if (c == '#' || (c == '-' && i + 1 < text.size() && text[i + 1] == '-')) {
-      const auto end = text.find('\n', i);
-      i = end == std::string_view::npos ? text.size() : end + 1;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*' &&
-               (i + 2 >= text.size() || text[i + 2] != '!')) {
-      const auto end = text.find("*/", i + 2);
-      i = end == std::string_view::npos ? text.size() : end + 2;
-    } else {
-      return false;
-    }
+bool OnlyComments(std::string_view text, TSqlDialect dialect) {
+  for (std::size_t i = 0; i < text.size();) {
+    const TSqlPiece piece = NextSqlPiece(text, i, dialect);
+    const bool empty = piece.Kind == TSqlPieceKind::Code ? IsBlank(text[i])
+                                                         : piece.Kind == TSqlPieceKind::Comment;
+    if (!empty) return false;
+    i = piece.End;
   }
   return true;
+}
+
+std::size_t LineEnd(std::string_view text, std::size_t pos) {
+  const std::size_t end = text.find('\n', pos);
+  return end == std::string_view::npos ? text.size() : end;
 }
 
 }  // namespace
@@ -40,17 +38,18 @@ bool OnlyComments(std::string_view text) {
 std::vector<std::string> SplitSqlServerScript(std::string_view script) {
   std::vector<std::string> batches;
   std::size_t batchStart = 0;
-  std::size_t lineStart = 0;
-  while (lineStart <= script.size()) {
-    std::size_t lineEnd = script.find('\n', lineStart);
-    if (lineEnd == std::string_view::npos) lineEnd = script.size();
-    const std::string_view line = TrimBlanks(script.substr(lineStart, lineEnd - lineStart));
-    if (SameTextAscii(line, "go")) {
-      PushTrimmed(batches, script.substr(batchStart, lineStart - batchStart));
-      batchStart = lineEnd + 1;
+  std::size_t i = 0;
+  while (i < script.size()) {
+    // Only a line that starts in code can separate batches.
+    if (i == 0 || script[i - 1] == '\n') {
+      const std::size_t lineEnd = LineEnd(script, i);
+      if (SameTextAscii(TrimBlanks(script.substr(i, lineEnd - i)), "go")) {
+        PushTrimmed(batches, script.substr(batchStart, i - batchStart));
+        batchStart = i = std::min(lineEnd + 1, script.size());
+        continue;
+      }
     }
-    if (lineEnd == script.size()) break;
-    lineStart = lineEnd + 1;
+    i = NextSqlPiece(script, i, TSqlDialect::TSql).End;
   }
   if (batchStart < script.size()) PushTrimmed(batches, script.substr(batchStart));
   return batches;
@@ -63,7 +62,7 @@ std::vector<std::string> SplitMysqlScript(std::string_view script) {
   std::size_t i = 0;
   bool atLineStart = true;
   const auto flush = [&] {
-    if (!OnlyComments(current)) PushTrimmed(statements, current);
+    if (!OnlyComments(current, TSqlDialect::Mysql)) PushTrimmed(statements, current);
     current.clear();
   };
   while (i < script.size()) {
@@ -72,8 +71,7 @@ std::vector<std::string> SplitMysqlScript(std::string_view script) {
       while (j < script.size() && (script[j] == ' ' || script[j] == '\t')) ++j;
       if (script.size() - j >= 10 && SameTextAscii(script.substr(j, 9), "delimiter") &&
           (script[j + 9] == ' ' || script[j + 9] == '\t')) {
-        std::size_t end = script.find('\n', j);
-        if (end == std::string_view::npos) end = script.size();
+        const std::size_t end = LineEnd(script, j);
         const std::string_view value = TrimBlanks(script.substr(j + 10, end - j - 10));
         if (!value.empty()) {
           flush();
@@ -83,40 +81,16 @@ std::vector<std::string> SplitMysqlScript(std::string_view script) {
         }
       }
     }
-    const char c = script[i];
-    atLineStart = c == '\n';
     if (script.compare(i, delimiter.size(), delimiter) == 0) {
       flush();
       i += delimiter.size();
+      atLineStart = false;
       continue;
     }
-    std::size_t end = i + 1;
-    if (c == '\'' || c == '"' || c == '`') {
-      for (end = i + 1; end < script.size(); ++end) {
-        if (c != '`' && script[end] == '\\') {
-          ++end;
-          continue;
-        }
-        if (script[end] == c) {
-          if (end + 1 < script.size() && script[end + 1] == c) {
-            ++end;
-            continue;
-          }
-          ++end;
-          break;
-        }
-      }
-    } else if (c == '#' || (c == '-' && i + 2 <= script.size() && script.compare(i, 2, "--") == 0 &&
-                            (i + 2 == script.size() || std::isspace(static_cast<unsigned char>(script[i + 2]))))) {
-      end = script.find('\n', i);
-      end = end == std::string_view::npos ? script.size() : end;
-    } else if (c == '/' && i + 1 < script.size() && script[i + 1] == '*') {
-      end = script.find("*/", i + 2);
-      end = end == std::string_view::npos ? script.size() : end + 2;
-    }
-    end = std::min(end, script.size());
-    current.append(script.substr(i, end - i));
-    i = end;
+    const TSqlPiece piece = NextSqlPiece(script, i, TSqlDialect::Mysql);
+    current.append(script.substr(i, piece.End - i));
+    atLineStart = piece.Kind == TSqlPieceKind::Code && script[i] == '\n';
+    i = piece.End;
   }
   flush();
   return statements;

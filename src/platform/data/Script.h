@@ -12,13 +12,14 @@ namespace larkspan::data {
 
 class TQuery;
 
-// SQL Server scripts are batches separated by lines that hold only GO; a
-// batch may hold several statements (DECLARE included) and goes to the
-// server whole.
+// SQL Server scripts are batches separated by lines that hold only GO
+// (outside literals and comments); a batch may hold several statements
+// (DECLARE included) and goes to the server whole.
 std::vector<std::string> SplitSqlServerScript(std::string_view script);
 
-// MySQL scripts are statements ended by ';' outside quotes and comments;
-// a "DELIMITER x" line changes the terminator (for procedure bodies).
+// MySQL scripts are statements ended by ';' outside literals, quoted names
+// and comments; a "DELIMITER x" line changes the terminator (for procedure
+// bodies).
 std::vector<std::string> SplitMysqlScript(std::string_view script);
 
 // The splitter of the provider ("SQL Server" or "MySQL").

@@ -3,33 +3,45 @@
 #include "platform/data/DateTimeText.h"
 #include "platform/data/Params.h"
 #include "platform/data/Script.h"
+#include "platform/data/SqlLexer.h"
 
 namespace larkspan::data {
 namespace {
 
+using enum TSqlDialect;
+
 struct ParamCase {
   const char* sql;
-  bool backslashEscapes;
+  TSqlDialect dialect;
   const char* expectedSql;
   std::vector<std::string> names;
 };
 
-TEST(ParseParams, RewritesNamesOutsideLiteralsQuotedNamesAndComments) {
+TEST(ParseParams, RewritesNamesOnlyInTheCodeOfEachDialect) {
   const ParamCase cases[] = {
-      {"select * from t where a=:a and b = :B", false, "select * from t where a=? and b = ?", {"a", "B"}},
-      {"insert into t values (:x, :x, :y)", false, "insert into t values (?, ?, ?)", {"x", "x", "y"}},
-      {"select ':no', \":no\", [:no], `:no` from t", false, "select ':no', \":no\", [:no], `:no` from t", {}},
-      {"select 'it''s :no' + :yes", false, "select 'it''s :no' + ?", {"yes"}},
+      {"select * from t where a=:a and b = :B", TSql, "select * from t where a=? and b = ?", {"a", "B"}},
+      {"insert into t values (:x, :x, :y)", Mysql, "insert into t values (?, ?, ?)", {"x", "x", "y"}},
+      {"select ':no', \":no\", [:no] from t", TSql, "select ':no', \":no\", [:no] from t", {}},
+      {"select ':no', \":no\", `:no` from t", Mysql, "select ':no', \":no\", `:no` from t", {}},
+      {"select 'it''s :no' + :yes", TSql, "select 'it''s :no' + ?", {"yes"}},
       // T-SQL has no backslash escape: the literal ends at the second quote.
-      {"select 'C:\\' , :p", false, "select 'C:\\' , ?", {"p"}},
+      {"select 'C:\\' , :p", TSql, "select 'C:\\' , ?", {"p"}},
       // MySQL does: the quote after the backslash is inside the literal.
-      {"select 'a\\' :no' , :p", true, "select 'a\\' :no' , ?", {"p"}},
-      {"-- :no\nselect :p /* :no */", false, "-- :no\nselect ? /* :no */", {"p"}},
-      {"select x::int, @a:=1, 12:30, :_p1", false, "select x::int, @a:=1, 12:30, ?", {"_p1"}},
-      {"select [a]]:b], :c", false, "select [a]]:b], ?", {"c"}},
+      {"select 'a\\' :no' , \"b\\\" :no\", :p", Mysql, "select 'a\\' :no' , \"b\\\" :no\", ?", {"p"}},
+      {"-- :no\nselect :p /* :no */", TSql, "-- :no\nselect ? /* :no */", {"p"}},
+      {"select x::int, @a:=1, 12:30, :_p1", TSql, "select x::int, @a:=1, 12:30, ?", {"_p1"}},
+      {"select [a]]:b], :c", TSql, "select [a]]:b], ?", {"c"}},
+      // A '#' starts a MySQL comment but a T-SQL temporary table.
+      {"select 1 # :no\n, :p", Mysql, "select 1 # :no\n, ?", {"p"}},
+      {"select * from #t where a = :x -- :no", TSql, "select * from #t where a = ? -- :no", {"x"}},
+      // MySQL's "--" starts a comment only before a blank: 5 - (-:x).
+      {"select 5--:x, 1 -- :no", Mysql, "select 5--?, 1 -- :no", {"x"}},
+      // T-SQL block comments nest.
+      {"/* a /* b */ :no */ select :p", TSql, "/* a /* b */ :no */ select ?", {"p"}},
+      {"/* a /* b */ select :p", Mysql, "/* a /* b */ select ?", {"p"}},
   };
   for (const auto& c : cases) {
-    const TParsedSql parsed = ParseParams(c.sql, c.backslashEscapes);
+    const TParsedSql parsed = ParseParams(c.sql, c.dialect);
     EXPECT_EQ(parsed.Sql, c.expectedSql) << c.sql;
     EXPECT_EQ(parsed.Positions, c.names) << c.sql;
   }
@@ -63,6 +75,12 @@ TEST(SplitScript, SqlServerBatchesEndAtLinesHoldingOnlyGo) {
   EXPECT_EQ(batches[0], "create table t (a int)");
   EXPECT_EQ(batches[1], "declare @x int; set @x = 1");
   EXPECT_EQ(batches[2], "insert into t values (1) -- go here is no separator\nselect 'go'");
+
+  // Inside a comment or a literal a GO line is text.
+  const auto quoted = SplitSqlServerScript("select 1\n/* old\nGO\n*/\nselect 2\nGO\nselect 'x\nGO\n'\n");
+  ASSERT_EQ(quoted.size(), 2u) << ::testing::PrintToString(quoted);
+  EXPECT_EQ(quoted[0], "select 1\n/* old\nGO\n*/\nselect 2");
+  EXPECT_EQ(quoted[1], "select 'x\nGO\n'");
 }
 
 TEST(SplitScript, MysqlStatementsEndAtDelimitersOutsideQuotesAndComments) {
@@ -90,6 +108,11 @@ TEST(DateTimeText, NormalizesFractionsAndParsesParts) {
       {"14:07:09.0000000", "14:07:09"},
       {"2020-03-05", "2020-03-05"},
       {"2020-03-05 14:07:09.5000000 +01:30", "2020-03-05 14:07:09.5 +01:30"},
+      {"100-03-04", "0100-03-04"},
+      {"999-12-31 00:00:00.000", "0999-12-31 00:00:00"},
+      {"1-01-01 00:00:00.0000000 +00:00", "0001-01-01 00:00:00 +00:00"},
+      {"-00:30:00.500", "-00:30:00.5"},
+      {"12-30", "12-30"},
       {"not a date", "not a date"},
   };
   for (const auto& [text, expected] : cases) {
@@ -104,11 +127,29 @@ TEST(DateTimeText, NormalizesFractionsAndParsesParts) {
   };
   for (const auto& [text, expected] : trimmed) EXPECT_EQ(TrimFractionZeros(text), expected) << text;
 
+  // The sign of a time belongs to the whole span.
+  struct SignedTime {
+    const char* text;
+    int hour, minute, second;
+    std::uint32_t fraction;
+    bool negative;
+  };
+  const SignedTime times[] = {
+      {"-838:59:59.5", 838, 59, 59, 500000000u, true},
+      {"-00:30:00", 0, 30, 0, 0, true},
+      {"-00:00:00.5", 0, 0, 0, 500000000u, true},
+      {"838:59:59", 838, 59, 59, 0, false},
+  };
   TDateTimeParts parts;
-  ASSERT_TRUE(ParseDateTimeText("-838:59:59.5", parts));
-  EXPECT_EQ(parts.Hour, -838);
-  EXPECT_EQ(parts.Second, -59);
-  EXPECT_EQ(parts.Fraction, 500000000u);
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.text);
+    ASSERT_TRUE(ParseDateTimeText(t.text, parts));
+    EXPECT_EQ(parts.Hour, t.hour);
+    EXPECT_EQ(parts.Minute, t.minute);
+    EXPECT_EQ(parts.Second, t.second);
+    EXPECT_EQ(parts.Fraction, t.fraction);
+    EXPECT_EQ(parts.Negative, t.negative);
+  }
   EXPECT_FALSE(ParseDateTimeText("12:00:00.", parts));
   ASSERT_TRUE(ParseDateTimeText("2020-03-05 14:07:09.1234567 -05:00", parts));
   EXPECT_EQ(parts.Year, 2020);
@@ -116,6 +157,7 @@ TEST(DateTimeText, NormalizesFractionsAndParsesParts) {
   EXPECT_EQ(parts.Second, 9);
   EXPECT_EQ(parts.Fraction, 123456700u);
   EXPECT_EQ(parts.OffsetMinutes, -300);
+  EXPECT_FALSE(parts.Negative);
   EXPECT_FALSE(ParseDateTimeText("2020-3-5", parts));
 }
 

@@ -1,6 +1,9 @@
 #include "platform/data/mysql/MysqlConnection.h"
 
 #include <mysql.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include "platform/FlagText.h"
 #include "platform/data/mysql/MysqlDriver.h"
@@ -16,6 +19,19 @@ constexpr const char* kUseUnicodeOption = "UseUnicode";
 
 using THandle = std::unique_ptr<MYSQL, decltype(&mysql_close)>;
 
+// The client library turns keep-alive on with the system's timings (first
+// probe after two hours of silence); a server host that vanished is noticed
+// within about a minute instead.
+void ProbeSilentPeer(MYSQL* mysql) {
+  const my_socket socket = mysql_get_socket(mysql);
+  if (socket == MARIADB_INVALID_SOCKET) return;
+  const int on = 1, idleSeconds = 30, intervalSeconds = 10, probes = 3;
+  ::setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
+  ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSeconds, sizeof intervalSeconds);
+  ::setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
 THandle Connect(const TConnectionSettings& settings) {
   THandle handle(mysql_init(nullptr), &mysql_close);
   if (!handle) ThrowMysqlDriverError("Out of memory creating a MySQL connection");
@@ -28,6 +44,10 @@ THandle Connect(const TConnectionSettings& settings) {
   mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
   mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
+  if (settings.ReadTimeout > 0) {
+    const auto readTimeout = static_cast<unsigned>(settings.ReadTimeout);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+  }
   mysql_options(mysql, MYSQL_OPT_RECONNECT, &off);
   // Prepared-statement results rely on it to notice values longer than their buffers.
   mysql_options(mysql, MYSQL_REPORT_DATA_TRUNCATION, &on);
@@ -40,6 +60,7 @@ THandle Connect(const TConnectionSettings& settings) {
                          CLIENT_MULTI_RESULTS) == nullptr) {
     ThrowMysqlError(mysql);
   }
+  ProbeSilentPeer(mysql);
   // A server outside strict mode cuts a too-long text or clamps a number
   // with only a warning; a copy tool must see that as the row's error.
   static constexpr std::string_view kStrict =

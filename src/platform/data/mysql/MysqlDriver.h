@@ -6,7 +6,10 @@
 // Connecting: always over TCP to Server:Port (also for "localhost", which the
 // client library would otherwise take as the local socket), with utf8mb4 as
 // the connection character set, automatic reconnect off (a silent reconnect
-// would lose the session's transaction and settings).
+// would lose the session's transaction and settings). The socket probes a
+// silent server with TCP keep-alive after 30 seconds. With a ReadTimeout, a
+// read that waits longer for the server fails with EReadTimeout, and the
+// connection is lost.
 //
 // Option "UseUnicode" (SpecificOptions): "True"/"False" in any case, or an
 // integer with non-zero meaning true; missing or anything else means off.

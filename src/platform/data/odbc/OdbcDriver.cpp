@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Utf8.h"
 #include "platform/data/odbc/OdbcHandles.h"
@@ -11,50 +12,84 @@
 namespace larkspan::data::odbc {
 namespace {
 
+constexpr int kDefaultPort = 1433;
+
 // A connection-string value in braces, so ';' and '=' in a password cannot
 // change the string's meaning ('}' doubled, as ODBC drivers read it).
-std::string Braced(const std::string& value) { return "{" + Replaced(value, "}", "}}") + "}"; }
+std::string Braced(const std::string& value) {
+  std::string text;
+  text.reserve(value.size() + 2);
+  text.push_back('{');
+  for (const char c : value) {
+    text.push_back(c);
+    if (c == '}') text.push_back('}');
+  }
+  text.push_back('}');
+  return text;
+}
 
 bool IsFreeTds(const std::string& driver) {
   const std::string name = AsciiLower(driver);
   return name.find("freetds") != std::string::npos || name.find("tdsodbc") != std::string::npos;
 }
 
+// The port the connection names, or 0 for none. A server named with an
+// instance ("host\SQLEXPRESS") on the default port goes without one: the
+// driver then asks the host's instance directory for the instance's port.
+int PortToSend(const TConnectionSettings& settings) {
+  const int port = settings.Port > 0 ? settings.Port : kDefaultPort;
+  const bool namesInstance = settings.Server.find('\\') != std::string::npos;
+  return namesInstance && port == kDefaultPort ? 0 : port;
+}
+
+OdbcServer ServerOf(const TConnectionSettings& settings) {
+  const int port = PortToSend(settings);
+  const std::string name =
+      port > 0 ? settings.Server + ":" + std::to_string(port) : settings.Server;
+  return {name, settings.ReadTimeout};
+}
+
 class OdbcConnection : public TDriverConnection {
 public:
-  ~OdbcConnection() override { Close(); }
+  ~OdbcConnection() override {
+    try {
+      Close();
+    } catch (const EDatabaseError&) {
+      // Freeing: there is no one left to tell.
+    }
+  }
 
   void Open(const TConnectionSettings& settings) override {
     Close();
-    CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, OdbcEnvironment(), &dbc_), SQL_HANDLE_ENV,
-              OdbcEnvironment(), "SQLAllocHandle");
-    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    OdbcHandle dbc(SQL_HANDLE_DBC, SQL_HANDLE_ENV, OdbcEnvironment());
+    SQLSetConnectAttr(dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
     const std::string connectionString = BuildOdbcConnectionString(settings);
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
     const SQLRETURN rc = SQLDriverConnect(
-        dbc_, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
+        dbc.Get(), nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str())),
         static_cast<SQLSMALLINT>(connectionString.size()), out, sizeof out, &outLength,
         SQL_DRIVER_NOPROMPT);
-    if (!OdbcSucceeded(rc)) {
-      try {
-        ThrowOdbcError(SQL_HANDLE_DBC, dbc_, "SQLDriverConnect");
-      } catch (...) {
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-        dbc_ = SQL_NULL_HDBC;
-        throw;
-      }
-    }
+    if (!OdbcSucceeded(rc)) ThrowOdbcError(SQL_HANDLE_DBC, dbc.Get(), "SQLDriverConnect");
+    dbc_ = std::move(dbc);
+    server_ = ServerOf(settings);
     connected_ = true;
   }
 
+  // A driver may refuse to disconnect while a transaction is open; the
+  // transaction is then rolled back first, never committed.
   void Close() override {
-    if (dbc_ == SQL_NULL_HDBC) return;
-    if (connected_) SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    dbc_ = SQL_NULL_HDBC;
-    connected_ = false;
-    inTransaction_ = false;
+    if (!dbc_) return;
+    const OdbcHandle dbc = std::move(dbc_);
+    const bool connected = std::exchange(connected_, false);
+    const bool inTransaction = std::exchange(inTransaction_, false);
+    if (!connected) return;
+    SQLRETURN rc = SQLDisconnect(dbc.Get());
+    if (!OdbcSucceeded(rc) && inTransaction) {
+      SQLEndTran(SQL_HANDLE_DBC, dbc.Get(), SQL_ROLLBACK);
+      rc = SQLDisconnect(dbc.Get());
+    }
+    if (!OdbcSucceeded(rc)) ThrowOdbcError(SQL_HANDLE_DBC, dbc.Get(), "SQLDisconnect");
   }
 
   bool Connected() const override { return connected_; }
@@ -63,21 +98,21 @@ public:
     RequireOpen();
     SQLCHAR version[256] = {0};
     SQLSMALLINT length = 0;
-    CheckOdbc(SQLGetInfo(dbc_, SQL_DBMS_VER, version, sizeof version, &length), SQL_HANDLE_DBC,
-              dbc_, "SQLGetInfo");
+    CheckOdbc(SQLGetInfo(dbc_.Get(), SQL_DBMS_VER, version, sizeof version, &length),
+              SQL_HANDLE_DBC, dbc_.Get(), "SQLGetInfo");
     return reinterpret_cast<char*>(version);
   }
 
   std::unique_ptr<TDriverStatement> NewStatement() override {
     RequireOpen();
-    return std::make_unique<OdbcStatement>(dbc_);
+    return std::make_unique<OdbcStatement>(dbc_.Get(), server_);
   }
 
   void StartTransaction() override {
     RequireOpen();
-    CheckOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+    CheckOdbc(SQLSetConnectAttr(dbc_.Get(), SQL_ATTR_AUTOCOMMIT,
                                 reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, dbc_, "StartTransaction");
+              SQL_HANDLE_DBC, dbc_.Get(), "StartTransaction");
     inTransaction_ = true;
   }
 
@@ -96,17 +131,23 @@ private:
     if (!connected_) throw EDatabaseError("The connection is not open");
   }
 
+  // Autocommit goes back on only once the transaction has ended: under ODBC
+  // switching it on commits an open transaction. When the end fails, the
+  // transaction stays as the server has it, for the caller to close.
   void EndTransaction(SQLSMALLINT completion) {
     RequireOpen();
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
-    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    const char* what = completion == SQL_COMMIT ? "Commit" : "Rollback";
+    CheckOdbcStrict(SQLEndTran(SQL_HANDLE_DBC, dbc_.Get(), completion), SQL_HANDLE_DBC,
+                    dbc_.Get(), what);
     inTransaction_ = false;
-    CheckOdbc(rc, SQL_HANDLE_DBC, dbc_, completion == SQL_COMMIT ? "Commit" : "Rollback");
+    CheckOdbc(SQLSetConnectAttr(dbc_.Get(), SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+              SQL_HANDLE_DBC, dbc_.Get(), what);
   }
 
   // Runs a catalog statement with text parameters and collects its rows.
   TMetaTable Query(const std::string& sql, const std::vector<std::string>& args) {
-    OdbcStatement statement(dbc_);
+    OdbcStatement statement(dbc_.Get(), server_);
     std::vector<TParamValue> params(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
       params[i].Kind = TParamValue::TKind::String;
@@ -135,26 +176,18 @@ private:
   // Runs an ODBC catalog function on a fresh statement and collects its rows.
   template <typename Call>
   TMetaTable Catalog(Call&& call) {
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_, "SQLAllocHandle");
+    const OdbcHandle stmt = NewOdbcStatementHandle(dbc_.Get(), server_);
+    const SQLRETURN rc = call(stmt.Get());
+    if (rc != SQL_NO_DATA) CheckOdbc(rc, SQL_HANDLE_STMT, stmt.Get(), "catalog function", &server_);
+    OdbcResult result(stmt.Get(), 1, &server_);
     TMetaTable table;
-    try {
-      const SQLRETURN rc = call(stmt);
-      if (rc != SQL_NO_DATA) CheckOdbc(rc, SQL_HANDLE_STMT, stmt, "catalog function");
-      OdbcResult result(stmt, 1);
-      for (const auto& column : result.Columns()) table.ColumnNames.push_back(column.Name);
-      while (result.Fetch()) {
-        auto& row = table.Rows.emplace_back();
-        for (std::size_t i = 0; i < table.ColumnNames.size(); ++i) {
-          row.emplace_back(result.IsNull(i) ? std::string_view() : result.Text(i));
-        }
+    for (const auto& column : result.Columns()) table.ColumnNames.push_back(column.Name);
+    while (result.Fetch()) {
+      auto& row = table.Rows.emplace_back();
+      for (std::size_t i = 0; i < table.ColumnNames.size(); ++i) {
+        row.emplace_back(result.IsNull(i) ? std::string_view() : result.Text(i));
       }
-      result.Release();
-    } catch (...) {
-      SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-      throw;
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return table;
   }
 
@@ -168,7 +201,8 @@ private:
     return keys.Rows.empty() || keys.Rows[0].size() < 6 ? std::string() : keys.Rows[0][5];
   }
 
-  SQLHDBC dbc_ = SQL_NULL_HDBC;
+  OdbcHandle dbc_;
+  OdbcServer server_;
   bool connected_ = false;
   bool inTransaction_ = false;
 };
@@ -270,13 +304,16 @@ std::string BuildOdbcConnectionString(const TConnectionSettings& settings) {
     }
   }
   const bool integrated = settings.Option("Authentication") == "auWindows";
-  const int port = settings.Port > 0 ? settings.Port : 1433;
+  const int port = PortToSend(settings);
   std::string text = "DRIVER=" + Braced(driver) + ";";
   if (IsFreeTds(driver)) {
-    text += "SERVER=" + Braced(settings.Server) + ";PORT=" + std::to_string(port) +
-            ";TDS_Version=7.4;ClientCharset=UTF-8;";
+    text += "SERVER=" + Braced(settings.Server) + ";";
+    if (port > 0) text += "PORT=" + std::to_string(port) + ";";
+    text += "TDS_Version=7.4;ClientCharset=UTF-8;";
   } else {
-    text += "SERVER=" + Braced(settings.Server + "," + std::to_string(port)) + ";";
+    const std::string server =
+        port > 0 ? settings.Server + "," + std::to_string(port) : settings.Server;
+    text += "SERVER=" + Braced(server) + ";";
   }
   if (!settings.Database.empty()) text += "DATABASE=" + Braced(settings.Database) + ";";
   if (integrated) {

@@ -1,6 +1,7 @@
 #include "platform/data/odbc/OdbcHandles.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace larkspan::data::odbc {
@@ -19,6 +20,16 @@ std::string StripDriverPrefixes(std::string message) {
 
 }  // namespace
 
+OdbcHandle::OdbcHandle(SQLSMALLINT type, SQLSMALLINT parentType, SQLHANDLE parent) : type_(type) {
+  SQLHANDLE handle = nullptr;
+  CheckOdbc(SQLAllocHandle(type, parent, &handle), parentType, parent, "SQLAllocHandle");
+  handle_ = handle;
+}
+
+void OdbcHandle::Reset() noexcept {
+  if (handle_ != nullptr) SQLFreeHandle(type_, std::exchange(handle_, nullptr));
+}
+
 SQLHENV OdbcEnvironment() {
   static SQLHENV env = [] {
     SQLHENV handle = SQL_NULL_HENV;
@@ -31,7 +42,8 @@ SQLHENV OdbcEnvironment() {
   return env;
 }
 
-void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* context) {
+void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* context,
+                    const OdbcServer* server) {
   struct Record {
     std::string state;
     int native;
@@ -53,6 +65,11 @@ void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* contex
   // nothing else to say.
   const bool hasErrors = std::any_of(records.begin(), records.end(),
                                      [](const Record& r) { return !r.state.starts_with("01"); });
+  const auto timedOut = [](const Record& r) { return r.state == "HYT00"; };
+  if (server != nullptr && server->ReadTimeout > 0 &&
+      std::any_of(records.begin(), records.end(), timedOut)) {
+    throw EReadTimeout(server->Name, server->ReadTimeout);
+  }
   std::string message;
   const Record* first = nullptr;
   for (const auto& record : records) {
@@ -66,15 +83,13 @@ void ThrowOdbcError(SQLSMALLINT handleType, SQLHANDLE handle, const char* contex
   throw EDatabaseError(message, first ? first->native : 0, first ? first->state : std::string());
 }
 
-void CheckOdbc(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context) {
-  if (!OdbcSucceeded(rc) && rc != SQL_NO_DATA) ThrowOdbcError(handleType, handle, context);
+void CheckOdbc(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context,
+               const OdbcServer* server) {
+  if (!OdbcSucceeded(rc) && rc != SQL_NO_DATA) ThrowOdbcError(handleType, handle, context, server);
 }
 
-}  // namespace larkspan::data::odbc
-
-namespace larkspan::data::odbc {
-
-void CheckOdbcStrict(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context) {
+void CheckOdbcStrict(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context,
+                     const OdbcServer* server) {
   if (rc == SQL_SUCCESS_WITH_INFO) {
     SQLCHAR state[6];
     SQLINTEGER native = 0;
@@ -82,11 +97,11 @@ void CheckOdbcStrict(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, con
     for (SQLSMALLINT number = 1;
          OdbcSucceeded(SQLGetDiagRec(handleType, handle, number, state, &native, nullptr, 0, &length));
          ++number) {
-      if (state[0] != '0' || state[1] != '1') ThrowOdbcError(handleType, handle, context);
+      if (state[0] != '0' || state[1] != '1') ThrowOdbcError(handleType, handle, context, server);
     }
     return;
   }
-  CheckOdbc(rc, handleType, handle, context);
+  CheckOdbc(rc, handleType, handle, context, server);
 }
 
 }  // namespace larkspan::data::odbc

@@ -42,13 +42,19 @@ void FormatFloat(std::string& out, Float value) {
 
 }  // namespace
 
-OdbcResult::OdbcResult(SQLHSTMT stmt, int fetchRows) : stmt_(stmt) {
+OdbcResult::OdbcResult(SQLHSTMT stmt, int fetchRows, const OdbcServer* server)
+    : stmt_(stmt), server_(server) {
   Describe();
   arraySize_ = static_cast<SQLULEN>(fetchRows < 1 ? 1 : fetchRows);
-  Bind();
+  try {
+    Bind();
+  } catch (...) {
+    Unbind();
+    throw;
+  }
 }
 
-OdbcResult::~OdbcResult() = default;
+OdbcResult::~OdbcResult() { Unbind(); }
 
 void OdbcResult::Describe() {
   SQLSMALLINT count = 0;
@@ -161,7 +167,7 @@ void OdbcResult::Bind() {
   }
 }
 
-void OdbcResult::Release() {
+void OdbcResult::Unbind() noexcept {
   SQLFreeStmt(stmt_, SQL_UNBIND);
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
@@ -178,7 +184,7 @@ bool OdbcResult::Fetch() {
       finished_ = true;
       return false;
     }
-    CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch");
+    CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch", server_);
     started_ = true;
     rowInBlock_ = 0;
     if (rowsInBlock_ == 0) {
@@ -186,7 +192,9 @@ bool OdbcResult::Fetch() {
       return false;
     }
     for (SQLULEN row = 0; row < rowsInBlock_; ++row) {
-      if (rowStatus_[row] == SQL_ROW_ERROR) ThrowOdbcError(SQL_HANDLE_STMT, stmt_, "SQLFetch");
+      if (rowStatus_[row] == SQL_ROW_ERROR) {
+        ThrowOdbcError(SQL_HANDLE_STMT, stmt_, "SQLFetch", server_);
+      }
     }
   }
   for (auto& column : fetch_) column.valueReady = false;
@@ -211,7 +219,7 @@ void OdbcResult::ReadInParts(std::size_t index) {
     case TFetchKind::Integer: {
       std::int64_t value = 0;
       CheckOdbc(SQLGetData(stmt_, number, SQL_C_SBIGINT, &value, 0, &indicator), SQL_HANDLE_STMT,
-                stmt_, "SQLGetData");
+                stmt_, "SQLGetData", server_);
       column.isNull = indicator == SQL_NULL_DATA;
       if (!column.isNull) FormatNumber(column.value, value);
       return;
@@ -220,7 +228,7 @@ void OdbcResult::ReadInParts(std::size_t index) {
     case TFetchKind::Single: {
       double value = 0;
       CheckOdbc(SQLGetData(stmt_, number, SQL_C_DOUBLE, &value, 0, &indicator), SQL_HANDLE_STMT,
-                stmt_, "SQLGetData");
+                stmt_, "SQLGetData", server_);
       column.isNull = indicator == SQL_NULL_DATA;
       if (column.isNull) return;
       if (column.kind == TFetchKind::Single) {
@@ -233,7 +241,7 @@ void OdbcResult::ReadInParts(std::size_t index) {
     case TFetchKind::Bit: {
       unsigned char value = 0;
       CheckOdbc(SQLGetData(stmt_, number, SQL_C_BIT, &value, 0, &indicator), SQL_HANDLE_STMT,
-                stmt_, "SQLGetData");
+                stmt_, "SQLGetData", server_);
       column.isNull = indicator == SQL_NULL_DATA;
       if (!column.isNull) column.value = value ? "True" : "False";
       return;
@@ -244,21 +252,31 @@ void OdbcResult::ReadInParts(std::size_t index) {
   const bool isChar = column.kind == TFetchKind::Char;
   const SQLSMALLINT cType = isChar ? SQL_C_CHAR : SQL_C_BINARY;
   chunk_.resize(kChunkSize);
-  const std::size_t room = kChunkSize - (isChar ? 1 : 0);  // a text piece ends with NUL
+  // A text piece ends with NUL.
+  const auto room = static_cast<SQLLEN>(kChunkSize - (isChar ? 1 : 0));
+  // Each call tells the length that was left before it, so two calls in a
+  // row tell how much the first one wrote (a driver need not fill the
+  // buffer, e.g. to keep a character whole).
+  SQLLEN leftBefore = SQL_NO_TOTAL;
+  std::size_t pieceStart = 0;
   for (;;) {
     const SQLRETURN rc = SQLGetData(stmt_, number, cType, chunk_.data(),
                                     static_cast<SQLLEN>(kChunkSize), &indicator);
     if (rc == SQL_NO_DATA) break;
-    CheckOdbc(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData");
+    CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData", server_);
     if (indicator == SQL_NULL_DATA) {
       column.isNull = true;
       break;
     }
-    const std::size_t piece = (indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > room)
-                                  ? room
-                                  : static_cast<std::size_t>(indicator);
-    column.value.append(chunk_.data(), piece);
+    if (leftBefore != SQL_NO_TOTAL && indicator != SQL_NO_TOTAL && indicator <= leftBefore &&
+        leftBefore - indicator <= room) {
+      column.value.resize(pieceStart + static_cast<std::size_t>(leftBefore - indicator));
+    }
+    pieceStart = column.value.size();
+    const SQLLEN piece = indicator == SQL_NO_TOTAL || indicator > room ? room : indicator;
+    column.value.append(chunk_.data(), static_cast<std::size_t>(piece));
     if (rc == SQL_SUCCESS) break;
+    leftBefore = indicator;
   }
   if (isChar && !column.isNull && IsDateOrTime(columns_[index].DataType)) {
     NormalizeDateTimeText(column.value);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/data/Driver.h"
+#include "platform/data/odbc/OdbcHandles.h"
 
 namespace larkspan::data::odbc {
 
@@ -14,9 +15,13 @@ namespace larkspan::data::odbc {
 // bound into arrays and fetched many rows per round trip; once a column
 // without a useful bound appears (MAX types, text, image), it and every
 // column after it are read row by row with SQLGetData, as ODBC requires.
+// The statement points into the result's buffers while it exists: the
+// result unbinds them when it goes (and when its binding fails part-way).
 class OdbcResult : public TDriverResult {
 public:
-  OdbcResult(SQLHSTMT stmt, int fetchRows);
+  // The statement handle must outlive the result; server (may be null)
+  // names the server in timeout errors.
+  OdbcResult(SQLHSTMT stmt, int fetchRows, const OdbcServer* server);
   ~OdbcResult() override;
 
   const std::vector<TColumnInfo>& Columns() const override { return columns_; }
@@ -25,9 +30,6 @@ public:
   std::string_view Text(std::size_t column) override;
   std::string_view Bytes(std::size_t column) override;
   bool DateTime(std::size_t column, TDateTimeParts& parts) override;
-
-  // Resets the statement's array settings before the handle is reused.
-  void Release();
 
 private:
   enum class TFetchKind { Integer, Float, Single, Bit, Char, Binary };
@@ -45,6 +47,8 @@ private:
 
   void Describe();
   void Bind();
+  // Resets the statement's bindings and array settings.
+  void Unbind() noexcept;
   void ReadUnboundColumns();
   void ReadInParts(std::size_t index);
   const char* Cell(const Column& column) const {
@@ -54,6 +58,7 @@ private:
   void FormatCell(std::size_t index);
 
   SQLHSTMT stmt_;
+  const OdbcServer* server_;
   std::vector<TColumnInfo> columns_;
   std::vector<Column> fetch_;
   SQLULEN rowsInBlock_ = 0;

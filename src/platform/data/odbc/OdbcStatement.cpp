@@ -1,5 +1,7 @@
 #include "platform/data/odbc/OdbcStatement.h"
 
+#include <utility>
+
 #include "platform/Utf8.h"
 #include "platform/data/odbc/OdbcHandles.h"
 #include "platform/data/odbc/OdbcResult.h"
@@ -23,24 +25,36 @@ bool IsBinaryType(TFieldType type) {
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(SQLHDBC connection) : connection_(connection) { AllocateHandle(); }
+OdbcHandle NewOdbcStatementHandle(SQLHDBC connection, const OdbcServer& server) {
+  OdbcHandle stmt(SQL_HANDLE_STMT, SQL_HANDLE_DBC, connection);
+  // Forward-only, read-only: FreeTDS answers anything else with server cursors.
+  SQLSetStmtAttr(stmt.Get(), SQL_ATTR_CURSOR_TYPE,
+                 reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+  SQLSetStmtAttr(stmt.Get(), SQL_ATTR_CONCURRENCY,
+                 reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+  if (server.ReadTimeout > 0) {
+    const auto seconds = static_cast<SQLULEN>(server.ReadTimeout);
+    CheckOdbc(SQLSetStmtAttr(stmt.Get(), SQL_ATTR_QUERY_TIMEOUT,
+                             reinterpret_cast<SQLPOINTER>(seconds), 0),
+              SQL_HANDLE_STMT, stmt.Get(), "SQL_ATTR_QUERY_TIMEOUT");
+  }
+  return stmt;
+}
+
+OdbcStatement::OdbcStatement(SQLHDBC connection, OdbcServer server)
+    : connection_(connection), server_(std::move(server)) {
+  AllocateHandle();
+}
 
 OdbcStatement::~OdbcStatement() { FreeHandle(); }
 
 void OdbcStatement::AllocateHandle() {
-  CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, connection_, &stmt_), SQL_HANDLE_DBC, connection_,
-            "SQLAllocHandle");
-  // Forward-only, read-only: FreeTDS answers anything else with server cursors.
-  SQLSetStmtAttr(stmt_, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-  SQLSetStmtAttr(stmt_, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
+  stmt_ = NewOdbcStatementHandle(connection_, server_);
 }
 
 void OdbcStatement::FreeHandle() {
-  result_.reset();
-  if (stmt_ != SQL_NULL_HSTMT) {
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
-    stmt_ = SQL_NULL_HSTMT;
-  }
+  result_.reset();  // unbinds from the handle first
+  stmt_.Reset();
   prepared_ = false;
   preparedSql_.clear();
   preparedBindings_.clear();
@@ -48,9 +62,9 @@ void OdbcStatement::FreeHandle() {
 
 void OdbcStatement::Prepare(const std::string& sql, std::size_t /*paramCount*/) {
   CloseCursor();
-  CheckOdbc(SQLPrepare(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+  CheckOdbc(SQLPrepare(stmt_.Get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
                        static_cast<SQLINTEGER>(sql.size())),
-            SQL_HANDLE_STMT, stmt_, "SQLPrepare");
+            SQL_HANDLE_STMT, stmt_.Get(), "SQLPrepare", &server_);
   prepared_ = true;
   preparedSql_ = sql;
   preparedBindings_.clear();
@@ -110,7 +124,7 @@ void OdbcStatement::BindParams(const std::vector<TParamValue>& params) {
     Prepare(sql, params.size());
   }
   preparedBindings_.swap(bindings);
-  SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
+  SQLFreeStmt(stmt_.Get(), SQL_RESET_PARAMS);
   for (std::size_t i = 0; i < params.size(); ++i) {
     const TParamValue& param = params[i];
     const ParamBinding& binding = preparedBindings_[i];
@@ -147,10 +161,10 @@ void OdbcStatement::BindParams(const std::vector<TParamValue>& params) {
         indicators_[i] = static_cast<SQLLEN>(param.Text.size());
         break;
     }
-    CheckOdbc(SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+    CheckOdbc(SQLBindParameter(stmt_.Get(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
                                binding.cType, binding.sqlType, binding.columnSize, 0, data,
                                bufferLength, &indicators_[i]),
-              SQL_HANDLE_STMT, stmt_, "SQLBindParameter");
+              SQL_HANDLE_STMT, stmt_.Get(), "SQLBindParameter");
   }
 }
 
@@ -164,43 +178,41 @@ void OdbcStatement::Execute(const std::string& sql, const std::vector<TParamValu
       Prepare(sql, params.size());
     }
     BindParams(params);
-    rc = SQLExecute(stmt_);
+    rc = SQLExecute(stmt_.Get());
   } else {
-    rc = SQLExecDirect(stmt_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+    rc = SQLExecDirect(stmt_.Get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
                        static_cast<SQLINTEGER>(sql.size()));
   }
-  if (rc != SQL_NO_DATA) CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLExecute");
+  if (rc != SQL_NO_DATA) CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_.Get(), "SQLExecute", &server_);
   TakeCurrentResult();
 }
 
 void OdbcStatement::TakeCurrentResult() {
   result_.reset();
   SQLSMALLINT columns = 0;
-  SQLNumResultCols(stmt_, &columns);
+  SQLNumResultCols(stmt_.Get(), &columns);
   if (columns > 0) {
-    result_ = std::make_unique<OdbcResult>(stmt_, fetchRows_);
+    result_ = std::make_unique<OdbcResult>(stmt_.Get(), fetchRows_, &server_);
     return;
   }
   SQLLEN count = -1;
-  if (OdbcSucceeded(SQLRowCount(stmt_, &count)) && count >= 0) rowsAffected_ = count;
+  if (OdbcSucceeded(SQLRowCount(stmt_.Get(), &count)) && count >= 0) rowsAffected_ = count;
 }
 
 TDriverResult* OdbcStatement::Result() { return result_.get(); }
 
 bool OdbcStatement::NextResult() {
-  if (result_) result_->Release();
   result_.reset();
-  const SQLRETURN rc = SQLMoreResults(stmt_);
+  const SQLRETURN rc = SQLMoreResults(stmt_.Get());
   if (rc == SQL_NO_DATA) return false;
-  CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLMoreResults");
+  CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_.Get(), "SQLMoreResults", &server_);
   TakeCurrentResult();
   return true;
 }
 
 void OdbcStatement::CloseCursor() {
-  if (result_) result_->Release();
   result_.reset();
-  SQLFreeStmt(stmt_, SQL_CLOSE);
+  SQLFreeStmt(stmt_.Get(), SQL_CLOSE);
 }
 
 }  // namespace larkspan::data::odbc

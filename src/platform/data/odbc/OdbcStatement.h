@@ -8,16 +8,22 @@
 #include <vector>
 
 #include "platform/data/Driver.h"
+#include "platform/data/odbc/OdbcHandles.h"
 
 namespace larkspan::data::odbc {
 
 class OdbcResult;
 
+// A statement handle for plain forward-only reads, with the server's read
+// timeout as its query timeout.
+OdbcHandle NewOdbcStatementHandle(SQLHDBC connection, const OdbcServer& server);
+
 // One ODBC statement handle: direct batches, or prepared statements with
 // parameters (FreeTDS sends those as sp_prepexec / sp_execute).
 class OdbcStatement : public TDriverStatement {
 public:
-  explicit OdbcStatement(SQLHDBC connection);
+  // The connection handle must outlive the statement.
+  OdbcStatement(SQLHDBC connection, OdbcServer server);
   ~OdbcStatement() override;
 
   void Prepare(const std::string& sql, std::size_t paramCount) override;
@@ -47,7 +53,8 @@ private:
   void TakeCurrentResult();
 
   SQLHDBC connection_;
-  SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+  OdbcServer server_;
+  OdbcHandle stmt_;
   bool prepared_ = false;
   std::string preparedSql_;
   std::vector<ParamBinding> preparedBindings_;

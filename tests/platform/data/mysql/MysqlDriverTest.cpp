@@ -91,6 +91,11 @@ TDateTimeParts Parts(int year, int month, int day, int hour = 0, int minute = 0,
   return parts;
 }
 
+TDateTimeParts Negative(TDateTimeParts parts) {
+  parts.Negative = true;
+  return parts;
+}
+
 const std::string kMegabyteText = std::string(1024 * 1024 - 2, 'a') + "é";
 
 std::vector<TypeCase> TypeCases() {
@@ -118,7 +123,9 @@ std::vector<TypeCase> TypeCases() {
       {"bit(64)", "0xFFFFFFFFFFFFFFFF", ftLargeint, ftLargeint, "bit", "18446744073709551615", 64},
       {"date", "'2024-02-29'", ftDate, ftDate, "date", "2024-02-29", 0, 0, 0, Parts(2024, 2, 29)},
       {"date", "'0000-00-00'", ftDate, ftDate, "date", "0000-00-00", 0, 0, 0, Parts(0, 0, 0)},
-      {"time", "'-838:59:59'", ftTime, ftTime, "time", "-838:59:59", 0, 0, 0, Parts(0, 0, 0, -838, -59, -59)},
+      {"time", "'-838:59:59'", ftTime, ftTime, "time", "-838:59:59", 0, 0, 0, Negative(Parts(0, 0, 0, 838, 59, 59))},
+      {"time(1)", "'-00:00:00.5'", ftTime, ftTime, "time", "-00:00:00.5", 0, 0, 1,
+       Negative(Parts(0, 0, 0, 0, 0, 0, 500000000))},
       {"time(3)", "'12:34:56.5'", ftTime, ftTime, "time", "12:34:56.5", 0, 0, 3,
        Parts(0, 0, 0, 12, 34, 56, 500000000)},
       {"datetime(6)", "'2024-01-02 03:04:05.123456'", ftDateTime, ftDateTime, "datetime",
@@ -132,6 +139,7 @@ std::vector<TypeCase> TypeCases() {
       {"year", "2024", ftSmallint, ftSmallint, "year", "2024"},
       {"char(10)", "'abc'", ftFixedWideChar, ftFixedChar, "char", "abc", 10},
       {"varchar(20)", "'Grüße 😀'", ftWideString, ftString, "varchar", "Grüße 😀", 20},
+      {"varchar(20)", "''", ftWideString, ftString, "varchar", "", 20},
       {"tinytext", "'t'", ftWideMemo, ftMemo, "tinytext", "t", 255},
       {"text", "'line1\\nline2'", ftWideMemo, ftMemo, "text", "line1\nline2", 65535},
       {"mediumtext", "'m'", ftWideMemo, ftMemo, "mediumtext", "m", 16777215},
@@ -140,6 +148,8 @@ std::vector<TypeCase> TypeCases() {
       {"binary(4)", "0x00FF0A41", ftBytes, ftBytes, "binary", std::string("\0\xFF\nA", 4), 4},
       {"varbinary(8)", "0x000AFF", ftVarBytes, ftVarBytes, "varbinary", std::string("\0\n\xFF", 3), 8},
       {"blob", "0x000AFF", ftBlob, ftBlob, "blob", std::string("\0\n\xFF", 3), 65535},
+      {"blob", "''", ftBlob, ftBlob, "blob", "", 65535},
+      {"varbinary(8)", "''", ftVarBytes, ftVarBytes, "varbinary", "", 8},
       {"longblob", "0x00", ftBlob, ftBlob, "longblob", std::string("\0", 1), 0},
       {"enum('x','y')", "'y'", ftWideString, ftString, "enum", "y", 1},
       {"set('a','b')", "'a,b'", ftWideString, ftString, "set", "a,b", 3},
@@ -198,6 +208,7 @@ protected:
         EXPECT_EQ(parts.Minute, c.parts->Minute);
         EXPECT_EQ(parts.Second, c.parts->Second);
         EXPECT_EQ(parts.Fraction, c.parts->Fraction);
+        EXPECT_EQ(parts.Negative, c.parts->Negative);
       }
     }
     ASSERT_TRUE(result.Fetch());

@@ -24,7 +24,8 @@ TEST(MysqlValueTextTest, ParsesDateAndTimeTexts) {
       {"2024-02-29 23:59:58.000001", DateTime, true, {2024, 2, 29, 23, 59, 58, 1000, 0}},
       {"0000-00-00 00:00:00", DateTime, true, {}},
       {"838:59:59", Time, true, {0, 0, 0, 838, 59, 59, 0, 0}},
-      {"-00:30:00.25", Time, true, {0, 0, 0, 0, -30, 0, 250000000, 0}},
+      {"-00:30:00.25", Time, true, {0, 0, 0, 0, 30, 0, 250000000, 0, true}},
+      {"-00:00:00.5", Time, true, {0, 0, 0, 0, 0, 0, 500000000, 0, true}},
       {"2024-02-29", DateTime, false, {}},
       {"2024-02-29 1", DateTime, false, {}},
       {"12:00", Time, false, {}},
@@ -45,6 +46,7 @@ TEST(MysqlValueTextTest, ParsesDateAndTimeTexts) {
     EXPECT_EQ(parts.Minute, c.parts.Minute);
     EXPECT_EQ(parts.Second, c.parts.Second);
     EXPECT_EQ(parts.Fraction, c.parts.Fraction);
+    EXPECT_EQ(parts.Negative, c.parts.Negative);
   }
 }
 
