@@ -154,6 +154,11 @@ void TDBDictionary::LoadIndexes(const std::string& schema, const std::string& ta
     AppendToList(info.Indexes, std::string(data::TMetaData::Value(columns, row, "INDEX_NAME")),
                  std::string(data::TMetaData::Value(columns, row, "COLUMN_NAME")));
   }
+  // The index lists leave the primary key out; its columns are flagged.
+  const data::TMetaTable keys = meta.Get("PrimaryKeys", restrictions);
+  for (std::size_t row = 0; row < keys.Rows.size(); ++row) {
+    info.PrimaryKeys.SetValue(std::string(data::TMetaData::Value(keys, row, "COLUMN_NAME")), "-1");
+  }
 }
 
 void TDBDictionary::LoadExtraInfo(const std::string&, const std::string&, TTableInfo&) {}

@@ -91,7 +91,8 @@ TEST_F(DictionaryTest, MysqlTableInfo) {
 }
 
 // The generic metadata path (SQL Server 2000 has no sys views) still knows
-// columns, defaults and indexes, and leaves the primary key out of them.
+// columns, defaults, indexes and the primary key, which it keeps out of the
+// index lists and offers first as a unique column.
 TEST_F(DictionaryTest, SqlServer2000UsesTheGenericMetadataPath) {
   auto connection = test::OpenMsSql("master", testsupport::TestMsSqlStandIn::SharedVersion2000());
   connection->ExecSQL("if object_id('old_t') is not null drop table old_t");
@@ -108,7 +109,8 @@ TEST_F(DictionaryTest, SqlServer2000UsesTheGenericMetadataPath) {
   EXPECT_EQ(info.NotNulls, (TStringList{"id=-1", "code=0", "n=-1"}));
   EXPECT_EQ(info.Indexes, (TStringList{"ux_old=code"}));
   EXPECT_EQ(info.IndexTypes, (TStringList{"ux_old=UNIQUE"}));
-  EXPECT_EQ(dictionary.GetUniqueColumns("dbo", "old_t"), (TStringList{"code"}));
+  EXPECT_EQ(info.PrimaryKeys, (TStringList{"id=-1"}));
+  EXPECT_EQ(dictionary.GetUniqueColumns("dbo", "old_t"), (TStringList{"id", "code"}));
 }
 
 // A one-column primary key is the first unique column, before the columns

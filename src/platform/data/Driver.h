@@ -158,6 +158,7 @@ public:
   //   table order.
   // "Indexes": INDEX_NAME, UNIQUE ("1"/"0"); primary keys excluded.
   // "IndexColumns": INDEX_NAME, COLUMN_NAME; in key order.
+  // "PrimaryKeys": COLUMN_NAME, KEY_SEQ; the primary key's columns in key order.
   // Names are passed to the server as data, never pasted into SQL.
   virtual TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) = 0;
   // True when the connection may be closed while its statements still exist

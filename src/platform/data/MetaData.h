@@ -7,8 +7,10 @@
 
 namespace larkspan::data {
 
-// The metadata service of a connection: "Tables", "Columns", "Indexes" and
-// "IndexColumns" (see TDriverConnection::GetMetaData for their columns).
+// The metadata service of a connection: "Tables", "Columns", "Indexes",
+// "IndexColumns" (both without the primary key) and "PrimaryKeys" (its
+// columns in key order); see TDriverConnection::GetMetaData for their
+// columns.
 class TMetaData {
 public:
   explicit TMetaData(TConnection& connection) : connection_(connection) {}

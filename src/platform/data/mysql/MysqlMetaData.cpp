@@ -34,6 +34,11 @@ constexpr const char* kIndexColumnsSql =
     " WHERE TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE(), TABLE_SCHEMA)"
     " AND (? = '' OR TABLE_NAME = ?) AND INDEX_NAME <> 'PRIMARY'"
     " ORDER BY TABLE_SCHEMA, TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX";
+constexpr const char* kPrimaryKeysSql =
+    "SELECT COLUMN_NAME, SEQ_IN_INDEX FROM INFORMATION_SCHEMA.STATISTICS"
+    " WHERE TABLE_SCHEMA = COALESCE(NULLIF(?, ''), DATABASE(), TABLE_SCHEMA)"
+    " AND (? = '' OR TABLE_NAME = ?) AND INDEX_NAME = 'PRIMARY'"
+    " ORDER BY TABLE_SCHEMA, TABLE_NAME, SEQ_IN_INDEX";
 
 // Turns a row as read (texts in select-list order) into the answer's row.
 using TRowMapper = std::function<std::vector<std::string>(std::vector<std::string>&&)>;
@@ -64,10 +69,12 @@ const TMetaQuery* FindQuery(const std::string& kind) {
         return std::move(row);
       }};
   static const TMetaQuery kIndexColumns{{"INDEX_NAME", "COLUMN_NAME"}, kIndexColumnsSql, false, {}};
+  static const TMetaQuery kPrimaryKeys{{"COLUMN_NAME", "KEY_SEQ"}, kPrimaryKeysSql, false, {}};
   if (kind == "Tables") return &kTables;
   if (kind == "Columns") return &kColumns;
   if (kind == "Indexes") return &kIndexes;
   if (kind == "IndexColumns") return &kIndexColumns;
+  if (kind == "PrimaryKeys") return &kPrimaryKeys;
   return nullptr;
 }
 

@@ -191,13 +191,17 @@ private:
     return table;
   }
 
-  std::string PrimaryKeyName(const TMetaRestrictions& restrictions) {
-    // Columns: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME.
-    const TMetaTable keys = Catalog([&](SQLHSTMT stmt) {
+  // Columns: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME.
+  TMetaTable PrimaryKeyColumns(const TMetaRestrictions& restrictions) {
+    return Catalog([&](SQLHSTMT stmt) {
       return SQLPrimaryKeys(stmt, nullptr, 0, Arg(restrictions.Schema),
                             static_cast<SQLSMALLINT>(restrictions.Schema.size()),
                             Arg(restrictions.Table), static_cast<SQLSMALLINT>(restrictions.Table.size()));
     });
+  }
+
+  std::string PrimaryKeyName(const TMetaRestrictions& restrictions) {
+    const TMetaTable keys = PrimaryKeyColumns(restrictions);
     return keys.Rows.empty() || keys.Rows[0].size() < 6 ? std::string() : keys.Rows[0][5];
   }
 
@@ -245,6 +249,18 @@ TMetaTable OdbcConnection::GetMetaData(const std::string& kind,
         "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
         "ORDER BY ORDINAL_POSITION",
         {restrictions.Schema, restrictions.Table});
+  }
+  if (kind == "PrimaryKeys") {
+    TMetaTable keys = PrimaryKeyColumns(restrictions);
+    TMetaTable table;
+    table.ColumnNames = {"COLUMN_NAME", "KEY_SEQ"};
+    for (auto& row : keys.Rows) {
+      if (row.size() >= 5) table.Rows.push_back({std::move(row[3]), std::move(row[4])});
+    }
+    std::stable_sort(table.Rows.begin(), table.Rows.end(), [](const auto& a, const auto& b) {
+      return std::atoi(a[1].c_str()) < std::atoi(b[1].c_str());
+    });
+    return table;
   }
   if (kind == "Indexes" || kind == "IndexColumns") {
     // The ODBC catalog functions answer on every server version; the driver

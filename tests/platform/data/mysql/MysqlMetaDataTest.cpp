@@ -94,10 +94,15 @@ TEST_F(MysqlMetaDataTest, IndexesAndTheirColumnsWithoutThePrimaryKey) {
   const TMetaTable columns = connection_->GetMetaData("IndexColumns", ForTable(kTable));
   EXPECT_EQ(columns.ColumnNames, (std::vector<std::string>{"INDEX_NAME", "COLUMN_NAME"}));
   EXPECT_EQ(columns.Rows, (TRows{{"ix_c4_c3", "c4"}, {"ix_c4_c3", "c3"}, {"u_c3", "c3"}}));
+
+  // The key's columns in key order, not in table order.
+  const TMetaTable keys = connection_->GetMetaData("PrimaryKeys", ForTable(kTable));
+  EXPECT_EQ(keys.ColumnNames, (std::vector<std::string>{"COLUMN_NAME", "KEY_SEQ"}));
+  EXPECT_EQ(keys.Rows, (TRows{{"k1", "1"}, {"k2", "2"}}));
 }
 
 TEST_F(MysqlMetaDataTest, RestrictionsAreDataNotSql) {
-  for (const char* kind : {"Tables", "Columns", "Indexes", "IndexColumns"}) {
+  for (const char* kind : {"Tables", "Columns", "Indexes", "IndexColumns", "PrimaryKeys"}) {
     SCOPED_TRACE(kind);
     EXPECT_TRUE(connection_->GetMetaData(kind, ForTable("x' OR '1'='1")).Rows.empty());
     EXPECT_TRUE(connection_->GetMetaData(kind, ForTable("meta`")).Rows.empty());
