@@ -1,6 +1,7 @@
 #include "convert/mysql/UMysqlConvertClassInit.h"
 
 #include "convert/mysql/UMysqlReader.h"
+#include "convert/mysql/UMysqlWriter.h"
 #include "core/URttiUtil.h"
 #include "parse/mysql/UMysqlDateFormatParser.h"
 
@@ -8,6 +9,7 @@ namespace larkspan {
 
 void RegisterMysqlConvertClasses() {
   TRttiUtil::Register<TMysqlReader>("TMysqlReader");
+  TRttiUtil::Register<TMysqlWriter>("TMysqlWriter");
   TRttiUtil::Register<TMysqlDateFormatParser>("TMysqlDateFormatParser");
 }
 

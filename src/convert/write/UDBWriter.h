@@ -1,10 +1,44 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "convert/write/UDataWriter.h"
 
 namespace larkspan {
 
-// A writer into a database table.
-class TDBWriter : public TDataWriter {};
+class TSqlCreator;
+class TTableStruct;
+
+// A writer into a database table: the destination structure (not owned)
+// and the TSqlCreator that renders its statements and values (owned).
+class TDBWriter : public TDataWriter {
+public:
+  TDBWriter();
+  ~TDBWriter() override;
+  TDBWriter(const TDBWriter&) = delete;
+  TDBWriter& operator=(const TDBWriter&) = delete;
+
+  // Stores the structure and hands it to the creator.
+  virtual void SetTableStruct(TTableStruct* structure);
+  TTableStruct* TableStruct() const { return structure_; }
+  TSqlCreator& SqlCreator() const { return *creator_; }
+  // The structure's load type ("Append", "Replace", "Update", "Upsert").
+  std::string GetLoadType() const;
+
+  TStringList GetWriteFieldNames() const override;
+  bool NeedInitBySourceTableStruct() const override { return false; }
+  // True when a write field's date format is "auto detect" (any case).
+  bool NeedReadSourceSample() const override;
+  // The structure detects those formats from the sample rows.
+  void ReadSourceSample(const TSampleRows& samples) override;
+
+protected:
+  TTableStruct& Structure() const;
+
+private:
+  TTableStruct* structure_ = nullptr;
+  std::unique_ptr<TSqlCreator> creator_;
+};
 
 }  // namespace larkspan

@@ -10,6 +10,7 @@
 namespace larkspan {
 
 class TTableStruct;
+class TWriteEvents;
 
 // The sink of a conversion: BeforeWork, then per row BeginRecord, SetValue
 // for each write field in order and Write, and finally AfterWork. A value
@@ -33,6 +34,14 @@ public:
 
   // "DataWriter class " + class name + CR LF + " Desc: " + GetDescription.
   std::string GetWriterInfo() const;
+
+  // Where failing rows and notes go (not owned). A database writer needs it
+  // before BeforeWork.
+  void SetWriteEvents(TWriteEvents* events) { events_ = events; }
+  TWriteEvents* WriteEvents() const { return events_; }
+
+private:
+  TWriteEvents* events_ = nullptr;
 };
 
 }  // namespace larkspan

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/write/UDBWriteExecutor.h"
+
+namespace larkspan {
+
+class TDBHelper;
+
+namespace data {
+class TParam;
+}
+
+// "one_by_one": one parameterised statement (insert, update or upsert),
+// prepared once, executed per row inside a transaction that is committed
+// every CommitInterval rows (the dialect's commit count: MySQL 50) and at
+// Finish. Values are bound exactly: numbers as their normalised text (never
+// through a floating-point number), binary data as bytes, dates as the
+// text the field's conversion expression reads, NULL as NULL.
+class TOneByOneExecutor : public TDBWriteExecutor {
+public:
+  LARKSPAN_CLASS_NAME(TOneByOneExecutor)
+
+  TOneByOneExecutor();
+  ~TOneByOneExecutor() override;
+
+  // Also makes the dialect helper of the query's connection.
+  void SetQuery(data::TQuery* query) override;
+  void Prepare() override;
+  void Finish() override;
+  void PostRow(std::int64_t row) override;
+  void SetValue(std::int64_t row, std::size_t i, std::string_view value, bool isNull) override;
+
+  int CommitInterval() const { return commitInterval_; }
+  bool UseUnicode() const { return useUnicode_; }
+
+private:
+  void StartRow(std::int64_t row);
+  void BindValue(std::size_t i, std::string_view value, bool isNull);
+
+  std::unique_ptr<TDBHelper> helper_;
+  int commitInterval_ = 1000;
+  std::string dateLog_;
+  std::string providerName_;  // lower case
+  bool useUnicode_ = false;
+  bool useTransaction_ = false;
+  std::vector<data::TParam*> params_;
+  bool rowOpen_ = false;
+  std::size_t rowBytes_ = 0;
+  TRowValueStore values_;
+  std::string message_;
+};
+
+}  // namespace larkspan
