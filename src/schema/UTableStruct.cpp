@@ -21,8 +21,8 @@ void CheckSampleColumn(std::string_view reader, const std::string& field, std::s
   const std::size_t count = samples.front().size();
   if (index + 1 > count) {
     throw std::runtime_error("TTableStruct." + std::string(reader) + ", FieldName: " + field +
-                             " FieldIndex: " + std::to_string(index) + " > " + " Source Column Count: " +
-                             std::to_string(count) + " - 1");
+                             " FieldIndex: " + std::to_string(index) + " > " +
+                             " Source Column Count: " + std::to_string(count) + " - 1");
   }
 }
 
@@ -33,8 +33,8 @@ bool IsUsableFileFormat(std::string_view format) {
     for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     return text;
   }();
-  return upper != "CANNOT DETECT" && upper.find("EXCEL") == std::string::npos && format != "yyyymm" &&
-         format != "yymmdd";
+  return upper != "CANNOT DETECT" && upper.find("EXCEL") == std::string::npos &&
+         format != "yyyymm" && format != "yymmdd";
 }
 
 }  // namespace
@@ -46,7 +46,8 @@ struct TTableStruct::TFieldTypes {
 };
 
 TTableStruct::TTableStruct()
-    : parser_(std::make_unique<TDateFormatParser>()), fieldTypes_(std::make_unique<TFieldTypes>()) {}
+    : parser_(std::make_unique<TDateFormatParser>()),
+      fieldTypes_(std::make_unique<TFieldTypes>()) {}
 
 TTableStruct::~TTableStruct() = default;
 
@@ -119,7 +120,8 @@ void TTableStruct::ReadSourceSample(const TSampleRows& samples) {
     // A format kept for a field that no longer takes part is left alone.
     if (index < 0) continue;
     CheckSampleColumn("ReadSourceSample", field, static_cast<std::size_t>(index), samples);
-    DateFormats.SetValue(field, parser_->DetectFormatFromSample(samples, static_cast<std::size_t>(index)));
+    DateFormats.SetValue(field,
+                         parser_->DetectFormatFromSample(samples, static_cast<std::size_t>(index)));
   }
 }
 
