@@ -5,6 +5,7 @@
 
 #include "parse/UDateFormatParser.h"
 #include "parse/UDateFormatParserFactory.h"
+#include "parse/UParseText.h"
 #include "platform/Utf8.h"
 #include "schema/UFieldClasses.h"
 #include "schema/USampleColumnTests.h"
@@ -28,12 +29,7 @@ void CheckSampleColumn(std::string_view reader, const std::string& field, std::s
 
 // A detected catalogue format that a file column can use as its date format.
 bool IsUsableFileFormat(std::string_view format) {
-  const std::string upper = [&] {
-    std::string text(format);
-    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return text;
-  }();
-  return upper != "CANNOT DETECT" && upper.find("EXCEL") == std::string::npos &&
+  return !SameTextAscii(format, "CANNOT DETECT") && !parsetext::ContainsNoCase(format, "EXCEL") &&
          format != "yyyymm" && format != "yymmdd";
 }
 

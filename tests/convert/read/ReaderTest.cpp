@@ -223,6 +223,8 @@ TEST_F(ReaderTest, AColumnWindowPicksInnerColumnsInItsOrder) {
   EXPECT_EQ(text, "9");
   EXPECT_EQ(Message([&] { adapter.NewReader(reader_, TStringList{"x"}); }),
             "'x' is not a valid integer value");
+  EXPECT_EQ(Message([&] { adapter.NewReader(reader_, TStringList{"-2"}); }),
+            "'-2' is not a column position");
 }
 
 TEST_F(ReaderTest, AFailingCountLeavesMinusOneAndLogsTheStatement) {
@@ -236,7 +238,7 @@ TEST_F(ReaderTest, AFailingCountLeavesMinusOneAndLogsTheStatement) {
   bool logged = false;
   for (const std::string& message : log.Messages()) {
     logged = logged || message.starts_with("count query error: select count(1) from (" +
-                                           reader_.SQL + ") a\r\n");
+                                           reader_.SQL + "\n) a\r\n");
   }
   EXPECT_TRUE(logged);
 
@@ -244,6 +246,22 @@ TEST_F(ReaderTest, AFailingCountLeavesMinusOneAndLogsTheStatement) {
   window.StartRow = 1;
   window.MaxRows = 5;
   EXPECT_EQ(window.GetRecordCount(), -1) << "a failed count is not an empty window";
+}
+
+// A terminator or a trailing comment of the user's statement does not break
+// the count (which would make the run convert nothing).
+TEST_F(ReaderTest, AStatementsTerminatorAndTrailingCommentLeaveItCountable) {
+  reader_.SourceKind = "Query";
+  const char* statements[] = {"select n from read_rows;", "select n from read_rows ; \r\n",
+                              "select n from read_rows -- all of them"};
+  for (const char* statement : statements) {
+    reader_.SQL = statement;
+    reader_.Open();
+    EXPECT_EQ(reader_.GetRecordCount(), 12) << statement;
+    reader_.Close();
+  }
+  EXPECT_EQ(reader_.GetCountSql(),
+            "select count(1) from (select n from read_rows -- all of them\n) a");
 }
 
 TEST_F(ReaderTest, AStatementWithPivotInItIsCountedByTheCountingStatement) {
