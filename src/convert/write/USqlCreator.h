@@ -92,8 +92,8 @@ public:
   std::string GetDeleteSql() const;
   std::string GetQualifiedTableName() const;
 
-  // Splits a statement at the places of the write fields' values (see
-  // TSqlTemplate). A placeholder counts only where no letter, digit or
+  // Splits a statement at the places of the prepared write fields' values
+  // (see TSqlTemplate). A placeholder counts only where no letter, digit or
   // underscore follows it, and never inside a quoted name or literal.
   TSqlTemplate MakeTemplate(std::string_view statement) const;
   // Puts the literal of write field i for this row into the template.
