@@ -39,7 +39,7 @@ constexpr TColumn kRow[] = {
 };
 
 class TTenColumns {
-public:
+ public:
   TTenColumns() {
     RegisterMysqlDBClasses();
     RegisterMysqlConvertClasses();
@@ -57,7 +57,7 @@ public:
   }
   TSqlCreator Creator;
 
-private:
+ private:
   TTableStruct structure_;
 };
 
@@ -86,7 +86,8 @@ void BM_BindRow(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t i = 0; i < std::size(kRow); ++i) {
       const char* value = kRow[i].Value;
-      benchmark::DoNotOptimize(table.Creator.GetBindValue(i, value ? value : "", value == nullptr).Text.data());
+      benchmark::DoNotOptimize(
+          table.Creator.GetBindValue(i, value ? value : "", value == nullptr).Text.data());
     }
   }
   state.SetItemsProcessed(state.iterations());

@@ -27,8 +27,12 @@ void* CountedAllocationOrThrow(std::size_t size) {
 
 void* operator new(std::size_t size) { return CountedAllocationOrThrow(size); }
 void* operator new[](std::size_t size) { return CountedAllocationOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
@@ -64,8 +68,16 @@ std::vector<TValue> Row(int n) {
   static const std::string names[] = {"Anna", "Bob", "Chloé"};
   static const std::string notes[] = {"it's \"quoted\" and\r\nbroken", "plain", "back\\slash"};
   static const std::string amounts[] = {"1,234.50", "7", "-0.25"};
-  return {{"42"}, {names[n % 3]}, {notes[n % 3]}, {amounts[n % 3]}, {"9223372036854775807"}, {n % 2 ? "true" : "0"},
-          {"05/06/2014"}, {"2014-06-01 03:04:05.005"}, {"00FF10AB"}, {"", true}};
+  return {{"42"},
+          {names[n % 3]},
+          {notes[n % 3]},
+          {amounts[n % 3]},
+          {"9223372036854775807"},
+          {n % 2 ? "true" : "0"},
+          {"05/06/2014"},
+          {"2014-06-01 03:04:05.005"},
+          {"00FF10AB"},
+          {"", true}};
 }
 
 long AllocationsDuring(auto&& work) {

@@ -63,33 +63,78 @@ const std::string kBlob = "00FF"s + Hex(kHostileText) + "FF00";
 std::vector<TRowCase> RowCases() {
   const std::string& blob = kBlob;
   return {
-      {{{"1"}, {kHostileText}, {"line1\r\nline2\\"}, {"9223372036854775807"},
-        {"9999999999999999999999999999.9999999999"}, {"922337203685477.5807"}, {"0.1"}, {"True"},
-        {"2014-06-01 03:04:05.005"}, {"2014-06-01 03:04:05.1234567"}, {"05/06/75"}, {"00FF0041"}, {blob}},
+      {{{"1"},
+        {kHostileText},
+        {"line1\r\nline2\\"},
+        {"9223372036854775807"},
+        {"9999999999999999999999999999.9999999999"},
+        {"922337203685477.5807"},
+        {"0.1"},
+        {"True"},
+        {"2014-06-01 03:04:05.005"},
+        {"2014-06-01 03:04:05.1234567"},
+        {"05/06/75"},
+        {"00FF0041"},
+        {blob}},
        {"1", Hex(kHostileText), Hex("line1\r\nline2\\"), "9223372036854775807",
-        "9999999999999999999999999999.9999999999", "922337203685477.5807", "0.1", "1", "2014-06-01 03:04:05.005000",
-        "2014-06-01 03:04:05.123456", "1975-05-06", "00FF0041", blob}},
+        "9999999999999999999999999999.9999999999", "922337203685477.5807", "0.1", "1",
+        "2014-06-01 03:04:05.005000", "2014-06-01 03:04:05.123456", "1975-05-06", "00FF0041",
+        blob}},
       // Lows, and empty values that are no NULL.
-      {{{"2"}, {""}, {""}, {"-9223372036854775808"}, {"-0.0000000001"}, {"-922337203685477.5808"}, {"-1.5e-7"},
-        {"0"}, {"9999-12-31 23:59:59.997"}, {"2014-06-01 03:04:05.000001"}, {"05/06/69"}, {""}, {""}},
-       {"2", "", "", "-9223372036854775808", "-0.0000000001", "-922337203685477.5808", "-0.00000015", "0",
-        "9999-12-31 23:59:59.997000", "2014-06-01 03:04:05.000001", "2069-05-06", "00000000", ""}},
+      {{{"2"},
+        {""},
+        {""},
+        {"-9223372036854775808"},
+        {"-0.0000000001"},
+        {"-922337203685477.5808"},
+        {"-1.5e-7"},
+        {"0"},
+        {"9999-12-31 23:59:59.997"},
+        {"2014-06-01 03:04:05.000001"},
+        {"05/06/69"},
+        {""},
+        {""}},
+       {"2", "", "", "-9223372036854775808", "-0.0000000001", "-922337203685477.5808",
+        "-0.00000015", "0", "9999-12-31 23:59:59.997000", "2014-06-01 03:04:05.000001",
+        "2069-05-06", "00000000", ""}},
       // NULL from the reader.
-      {{{"3"}, {"", true}, {"", true}, {"", true}, {"", true}, {"", true}, {"", true}, {"", true}, {"", true},
-        {"", true}, {"", true}, {"", true}, {"", true}},
-       {"3", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+      {{{"3"},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true},
+        {"", true}},
+       {"3", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
       // The texts that stand for NULL, and the zero dates.
-      {{{"4"}, {"null"}, {"(null)"}, {"N/A"}, {"(null)"}, {"null"}, {"nan"}, {""}, {"1900-01-01"},
-        {"0000-00-00 00:00:00.0"}, {"N/A"}, {"null"}, {"(null)"}},
-       {"4", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+      {{{"4"},
+        {"null"},
+        {"(null)"},
+        {"N/A"},
+        {"(null)"},
+        {"null"},
+        {"nan"},
+        {""},
+        {"1900-01-01"},
+        {"0000-00-00 00:00:00.0"},
+        {"N/A"},
+        {"null"},
+        {"(null)"}},
+       {"4", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
   };
 }
 
 // A fresh table and a structure filled from what the server says of it.
 class TMysqlTarget {
-public:
+ public:
   TMysqlTarget(data::TConnection& connection, const std::string& table) : connection_(connection) {
     test::RegisterKindClasses();
     std::string ddl = "CREATE TABLE " + table + " (";
@@ -111,7 +156,8 @@ public:
     }
     query.Close();
     for (const TColumn& column : Columns())
-      if (!column.DateFormat.empty()) Structure.DateFormats.SetValue(column.Name, column.DateFormat);
+      if (!column.DateFormat.empty())
+        Structure.DateFormats.SetValue(column.Name, column.DateFormat);
     Structure.SetFieldNames(names);
     Creator.SetTableStruct(&Structure);
   }
@@ -127,7 +173,8 @@ public:
     if (query.Eof()) return stored;
     for (std::size_t i = 0; i < query.FieldCount(); ++i) {
       const data::TField& field = query.Field(i);
-      stored.push_back(field.IsNull() ? std::nullopt : std::optional<std::string>(field.AsString()));
+      stored.push_back(field.IsNull() ? std::nullopt
+                                      : std::optional<std::string>(field.AsString()));
     }
     return stored;
   }
@@ -135,7 +182,7 @@ public:
   TTableStruct Structure;
   TSqlCreator Creator;
 
-private:
+ private:
   data::TConnection& connection_;
 };
 
@@ -161,7 +208,8 @@ TEST(SqlCreatorMysql, RenderedRowsLandByteForByte) {
   for (const TMode& mode : modes) {
     SCOPED_TRACE(mode.Name);
     if (!mode.SqlMode.empty())
-      connection->ExecSQL("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, '," + mode.SqlMode + "')");
+      connection->ExecSQL("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, '," + mode.SqlMode +
+                          "')");
     TMysqlTarget target(*connection, "render_literals");
     if (mode.BindHelper) target.Creator.Helper().SetConnection(connection.get());
     target.Creator.Prepare();
@@ -180,7 +228,9 @@ TEST(SqlCreatorMysql, RenderedRowsLandByteForByte) {
       const auto stored = target.Stored(*c.Stored.front());
       EXPECT_EQ(stored, c.Stored) << Show(stored);
     }
-    if (!mode.SqlMode.empty()) connection->ExecSQL("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
+    if (!mode.SqlMode.empty())
+      connection->ExecSQL(
+          "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')");
   }
 }
 
@@ -195,12 +245,21 @@ TEST(SqlCreatorMysql, BoundRowsLandByteForByte) {
   for (const TRowCase& c : RowCases()) {
     for (std::size_t i = 0; i < c.Values.size(); ++i) {
       data::TParam& param = insert.ParamByName(target.Creator.ParamName(i));
-      const TBindValue& value = target.Creator.GetBindValue(i, c.Values[i].Text, c.Values[i].IsNull);
+      const TBindValue& value =
+          target.Creator.GetBindValue(i, c.Values[i].Text, c.Values[i].IsNull);
       switch (value.Kind) {
-        case TBindValue::TKind::Null: param.Clear(); break;
-        case TBindValue::TKind::Boolean: param.SetBoolean(value.Boolean); break;
-        case TBindValue::TKind::Bytes: param.SetBytes(value.Text); break;
-        default: param.SetString(value.Text); break;
+        case TBindValue::TKind::Null:
+          param.Clear();
+          break;
+        case TBindValue::TKind::Boolean:
+          param.SetBoolean(value.Boolean);
+          break;
+        case TBindValue::TKind::Bytes:
+          param.SetBytes(value.Text);
+          break;
+        default:
+          param.SetString(value.Text);
+          break;
       }
     }
     insert.Execute();
