@@ -10,7 +10,7 @@ namespace larkspan {
 // that is no number, a date that does not fit its format, broken binary
 // text). The write strategies report it as a row error.
 class EConvertError : public std::invalid_argument {
-public:
+ public:
   using std::invalid_argument::invalid_argument;
 };
 

@@ -24,7 +24,9 @@ bool IsWordOf(std::string_view trimmed, std::span<const std::string_view> words)
 
 bool IsTrueWord(std::string_view trimmed) { return IsWordOf(trimmed, kTrueWords); }
 
-bool IsBooleanWord(std::string_view trimmed) { return IsTrueWord(trimmed) || IsWordOf(trimmed, kFalseWords); }
+bool IsBooleanWord(std::string_view trimmed) {
+  return IsTrueWord(trimmed) || IsWordOf(trimmed, kFalseWords);
+}
 
 bool IsHexText(std::string_view text) {
   if (text.empty()) return false;
@@ -50,7 +52,9 @@ int HexDigitValue(char c) {
 // fixed the format, so a later value may be anything: only hexadecimal
 // digits (blanks around them aside) are read, never a point, sign or letter.
 std::int64_t ReadHex(std::string_view text) {
-  const auto invalid = [text] { return EConvertError("'" + std::string(text) + "' is not a valid integer value"); };
+  const auto invalid = [text] {
+    return EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  };
   std::string_view digits = TrimBlanks(text);
   if (digits.empty()) throw invalid();
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
@@ -103,7 +107,8 @@ bool AllDigits(std::string_view text) {
 std::string_view Unwrapped(std::string_view text) {
   text = TrimBlanks(text);
   for (char quote : {'\'', '"'}) {
-    if (text.size() >= 2 && text.front() == quote && text.back() == quote) text = text.substr(1, text.size() - 2);
+    if (text.size() >= 2 && text.front() == quote && text.back() == quote)
+      text = text.substr(1, text.size() - 2);
   }
   return TrimBlanks(text);
 }
@@ -117,7 +122,8 @@ bool IsIntegerPart(std::string_view text, char separator) {
   const std::size_t lastStart = text.rfind(separator) + 1;
   const std::string_view first = text.substr(0, firstEnd);
   const std::string_view last = text.substr(lastStart);
-  if (first.empty() || first.size() > 3 || !AllDigits(first) || last.size() != 3 || !AllDigits(last))
+  if (first.empty() || first.size() > 3 || !AllDigits(first) || last.size() != 3 ||
+      !AllDigits(last))
     return false;
   if (lastStart == firstEnd + 1) return true;
   const std::string_view middle = text.substr(firstEnd + 1, lastStart - firstEnd - 2);
@@ -150,7 +156,8 @@ bool IsGroupedNumber(std::string_view text, char separator, char decimal, bool e
   }
   const std::size_t point = text.find(decimal);
   const std::string_view integer = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
   if (!AllDigits(fraction)) return false;
   if (integer.empty()) return !fraction.empty();
   return IsIntegerPart(integer, separator);
@@ -160,14 +167,22 @@ bool IsGroupedNumber(std::string_view text, char separator, char decimal, bool e
 
 std::string_view NumberFormatName(TNumberFormat format) {
   switch (format) {
-    case TNumberFormat::nfUndefined: return "nfUndefined";
-    case TNumberFormat::nfNethedland: return "nfNethedland";
-    case TNumberFormat::nfBoolean: return "nfBoolean";
-    case TNumberFormat::nfHex: return "nfHex";
-    case TNumberFormat::nfDollar: return "nfDollar";
-    case TNumberFormat::nfNumberInt: return "nfNumberInt";
-    case TNumberFormat::nfNumberLong: return "nfNumberLong";
-    case TNumberFormat::nfNormal: return "nfNormal";
+    case TNumberFormat::nfUndefined:
+      return "nfUndefined";
+    case TNumberFormat::nfNethedland:
+      return "nfNethedland";
+    case TNumberFormat::nfBoolean:
+      return "nfBoolean";
+    case TNumberFormat::nfHex:
+      return "nfHex";
+    case TNumberFormat::nfDollar:
+      return "nfDollar";
+    case TNumberFormat::nfNumberInt:
+      return "nfNumberInt";
+    case TNumberFormat::nfNumberLong:
+      return "nfNumberLong";
+    case TNumberFormat::nfNormal:
+      return "nfNormal";
   }
   return "nfUndefined";
 }
@@ -225,8 +240,8 @@ std::string TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberF
   return result;
 }
 
-void TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberFormat format, std::string_view kind,
-                                          std::string& result) const {
+void TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberFormat format,
+                                          std::string_view kind, std::string& result) const {
   const bool db = kind == "DB";
   const bool commaLocale = decimalSeparator_ == ',';
   result.clear();
@@ -254,7 +269,8 @@ void TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberFormat f
     }
     case TNumberFormat::nfNumberInt:
     case TNumberFormat::nfNumberLong: {
-      const std::string_view opening = format == TNumberFormat::nfNumberInt ? "NumberInt(" : "NumberLong(";
+      const std::string_view opening =
+          format == TNumberFormat::nfNumberInt ? "NumberInt(" : "NumberLong(";
       const std::size_t pos = text.find(opening);
       result.assign(pos == std::string_view::npos ? text : text.substr(pos + opening.size()));
       if (result.ends_with(')')) result.pop_back();
@@ -270,7 +286,8 @@ void TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberFormat f
         EraseAll(result, ',');
       break;
   }
-  if (!db && decimalSeparator_ != ' ' && !commaLocale) ReplaceAllChars(result, '.', decimalSeparator_);
+  if (!db && decimalSeparator_ != ' ' && !commaLocale)
+    ReplaceAllChars(result, '.', decimalSeparator_);
   parsetext::DequoteInPlace(result, '\'');
   parsetext::DequoteInPlace(result, '"');
   parsetext::TrimInPlace(result);
@@ -326,7 +343,8 @@ bool TNumberFormatParser::IsNumberLiteral(std::string_view text) {
   }
   const std::size_t point = text.find('.');
   const std::string_view integer = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
   return AllDigits(integer) && AllDigits(fraction) && (!integer.empty() || !fraction.empty());
 }
 

@@ -27,7 +27,7 @@ std::string_view NumberFormatName(TNumberFormat format);
 // separator, which the program fixes to "." (texts go to SQL and to C
 // conversions, both of which read a point).
 class TNumberFormatParser {
-public:
+ public:
   explicit TNumberFormatParser(char decimalSeparator = '.') : decimalSeparator_(decimalSeparator) {}
 
   char DecimalSeparator() const { return decimalSeparator_; }
@@ -38,7 +38,8 @@ public:
   // integer value" (EConvertError) for an nfHex text that is not
   // hexadecimal digits (blanks around them allowed) or is beyond 64 bits;
   // a hexadecimal number is written as its exact decimal integer.
-  std::string NormalizeNumber(std::string_view text, TNumberFormat format, std::string_view kind) const;
+  std::string NormalizeNumber(std::string_view text, TNumberFormat format,
+                              std::string_view kind) const;
   // The same into `out`, whose storage is reused from value to value.
   void NormalizeNumber(std::string_view text, TNumberFormat format, std::string_view kind,
                        std::string& out) const;
@@ -62,7 +63,7 @@ public:
   // text may stand unquoted in a statement.
   static bool IsNumberLiteral(std::string_view text);
 
-private:
+ private:
   // The comma rule: a comma followed by decimals, not by thousands.
   bool IsDecimalComma(std::string_view text) const;
   bool IsNethedland(std::string_view text) const;

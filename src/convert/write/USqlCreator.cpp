@@ -73,7 +73,8 @@ TDBHelper& TSqlCreator::Helper() const {
   return *helper_;
 }
 
-void TSqlCreator::SetNumberFields(const std::unordered_map<std::string, data::TFieldType>& fieldTypes) {
+void TSqlCreator::SetNumberFields(
+    const std::unordered_map<std::string, data::TFieldType>& fieldTypes) {
   explicitNumberFields_.Clear();
   for (const auto& [name, type] : fieldTypes)
     if (IsNumberFieldType(type)) explicitNumberFields_.Add(name);
@@ -121,9 +122,11 @@ void TSqlCreator::ClassifyFields() {
   lobFields_.Clear();
   hasBinaryLobField_ = false;
   const bool typed = structure.HasFieldDataTypes();
-  const TStringList& numberNames = explicitNumberFields_.Empty() ? structure.NumberFields : explicitNumberFields_;
+  const TStringList& numberNames =
+      explicitNumberFields_.Empty() ? structure.NumberFields : explicitNumberFields_;
   for (TWriteField& field : fields_) {
-    if (typed ? IsDateTimeFieldType(field.Type) : structure.DateFormats.IndexOfName(field.Name) >= 0) {
+    if (typed ? IsDateTimeFieldType(field.Type)
+              : structure.DateFormats.IndexOfName(field.Name) >= 0) {
       dateFields_.Add(field.Name);
       field.Class = TValueClass::Date;
     } else if (typed ? IsNumberFieldType(field.Type) : numberNames.IndexOf(field.Name) >= 0) {
@@ -155,8 +158,8 @@ void TSqlCreator::BuildValueExpressions() {
     } else if (field.DBType.empty()) {
       field.Expression = field.Placeholder;
     } else {
-      field.Expression =
-          lob ? helper.GetLobParamSql(field.ParamName, field.DBType) : helper.GetParamSql(field.ParamName, field.DBType);
+      field.Expression = lob ? helper.GetLobParamSql(field.ParamName, field.DBType)
+                             : helper.GetParamSql(field.ParamName, field.DBType);
     }
     field.Converts = field.Class == TValueClass::Date && field.Expression != field.Placeholder &&
                      field.Expression.find(field.Placeholder) != std::string::npos;
@@ -166,11 +169,13 @@ void TSqlCreator::BuildValueExpressions() {
 
 std::string TSqlCreator::DateValueExpression(const TWriteField& field) const {
   const TDBHelper& helper = Helper();
-  std::string plain = field.DBType.empty() ? field.Placeholder : helper.GetParamSql(field.ParamName, field.DBType);
+  std::string plain =
+      field.DBType.empty() ? field.Placeholder : helper.GetParamSql(field.ParamName, field.DBType);
   if (!helper.NeedStringToDateFunction()) return plain;
   // Values of a field detected value by value come in many shapes that no
   // one format text reads: the server reads their cleaned text.
-  if (IsNamedFormat(field.DateFormat, "auto detect") || IsNamedFormat(field.DateFormat, "detect per record"))
+  if (IsNamedFormat(field.DateFormat, "auto detect") ||
+      IsNamedFormat(field.DateFormat, "detect per record"))
     return plain;
   // A SQL expression of the user's own is no format: no format letters
   // in it are translated.
@@ -179,10 +184,13 @@ std::string TSqlCreator::DateValueExpression(const TWriteField& field) const {
     expression.replace(expression.find("ParamName"), 9, field.Placeholder);
     return expression;
   }
-  const std::string format(TrimBlanks(Structure().DateFormatParser().ToSqlFormat(field.DateFormat)));
+  const std::string format(
+      TrimBlanks(Structure().DateFormatParser().ToSqlFormat(field.DateFormat)));
   if (format.empty() || IsNamedFormat(format, "auto detect")) return plain;
-  const data::TFieldType type = Structure().HasFieldDataTypes() ? field.Type : data::TFieldType::ftDateTime;
-  return helper.GetStringToDateFunction(type) + "(" + field.Placeholder + ",'" + helper.EscapeString(format) + "')";
+  const data::TFieldType type =
+      Structure().HasFieldDataTypes() ? field.Type : data::TFieldType::ftDateTime;
+  return helper.GetStringToDateFunction(type) + "(" + field.Placeholder + ",'" +
+         helper.EscapeString(format) + "')";
 }
 
 std::string TSqlCreator::GetQualifiedTableName() const {
@@ -196,10 +204,13 @@ std::string TSqlCreator::JoinedNames() const {
 }
 
 std::string TSqlCreator::GetInsertHead() const {
-  return "insert into " + GetQualifiedTableName() + " (" + JoinedNames() + ") " + std::string(kCrLf) + "  values";
+  return "insert into " + GetQualifiedTableName() + " (" + JoinedNames() + ") " +
+         std::string(kCrLf) + "  values";
 }
 
-std::string TSqlCreator::GetInsertValuesRow() const { return " (" + valueExpressions_.Join(",") + ") "; }
+std::string TSqlCreator::GetInsertValuesRow() const {
+  return " (" + valueExpressions_.Join(",") + ") ";
+}
 
 std::string TSqlCreator::GetInsertSql() const { return GetInsertHead() + GetInsertValuesRow(); }
 
@@ -233,8 +244,8 @@ std::string TSqlCreator::GetUpdateSql() const {
     if (!assignments.empty()) assignments.push_back(',');
     assignments.append(helper.QuoteName(field.Name)).append("=").append(field.Expression);
   }
-  return "update " + GetQualifiedTableName() + " set " + assignments + std::string(kCrLf) + "where " +
-         helper.QuoteName(key->Name) + "=" + key->Expression + " ";
+  return "update " + GetQualifiedTableName() + " set " + assignments + std::string(kCrLf) +
+         "where " + helper.QuoteName(key->Name) + "=" + key->Expression + " ";
 }
 
 std::string TSqlCreator::GetUpsertSql() const {
@@ -245,7 +256,9 @@ std::string TSqlCreator::GetUpsertSql() const {
                                key ? key->Name : Structure().UpdateKey);
 }
 
-std::string TSqlCreator::GetTruncateSql() const { return "truncate table " + GetQualifiedTableName(); }
+std::string TSqlCreator::GetTruncateSql() const {
+  return "truncate table " + GetQualifiedTableName();
+}
 
 std::string TSqlCreator::GetDeleteSql() const { return "delete from " + GetQualifiedTableName(); }
 

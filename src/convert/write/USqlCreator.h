@@ -52,7 +52,7 @@ struct TBindValue {
 // field when it is empty or "N/A". Everything else is written unchanged, or
 // converted exactly as its field needs, or refused with EConvertError.
 class TSqlCreator : public TObject {
-public:
+ public:
   LARKSPAN_CLASS_NAME(TSqlCreator)
 
   TSqlCreator();
@@ -92,14 +92,15 @@ public:
   std::string GetDeleteSql() const;
   std::string GetQualifiedTableName() const;
 
-  // Splits a statement at the places of the write fields' values (see
-  // TSqlTemplate). A placeholder counts only where no letter, digit or
+  // Splits a statement at the places of the prepared write fields' values
+  // (see TSqlTemplate). A placeholder counts only where no letter, digit or
   // underscore follows it, and never inside a quoted name or literal.
   TSqlTemplate MakeTemplate(std::string_view statement) const;
   // Puts the literal of write field i for this row into the template.
   // Raises EConvertError when the value cannot be written; the field then
   // has no value in the template until it gets one.
-  virtual void RenderValue(TSqlTemplate& statement, std::size_t i, std::string_view value, bool isNull);
+  virtual void RenderValue(TSqlTemplate& statement, std::size_t i, std::string_view value,
+                           bool isNull);
 
   // The same decisions for a parameter. The text stays valid until the
   // next call for the same field; a Text value is the caller's own value.
@@ -144,7 +145,7 @@ public:
   bool HasFieldDBType(std::string_view typeText) const;
   TNumberFormat NumberFormat(std::size_t i) const { return numberFormats_.Format(i); }
 
-private:
+ private:
   struct TWriteField {
     std::string Name;
     std::string ParamName;

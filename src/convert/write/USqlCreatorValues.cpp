@@ -71,10 +71,16 @@ bool TSqlCreator::IsNullValue(std::string_view fieldName, std::string_view value
 }
 
 bool TSqlCreator::IsNullDate(std::string_view value) {
-  static constexpr std::string_view kZeroDates[] = {
-      "",           "-",          "--",         "1899-12-31",           "1899-12-31 00:00:00",
-      "1900-01-01", "1900-01-01 00:00:00",      "0000-00-00 00:00:00.0", "00-00-0000",
-      "0/0/0 0:0:0.0"};
+  static constexpr std::string_view kZeroDates[] = {"",
+                                                    "-",
+                                                    "--",
+                                                    "1899-12-31",
+                                                    "1899-12-31 00:00:00",
+                                                    "1900-01-01",
+                                                    "1900-01-01 00:00:00",
+                                                    "0000-00-00 00:00:00.0",
+                                                    "00-00-0000",
+                                                    "0/0/0 0:0:0.0"};
   const std::string_view key = TrimBlanks(value);
   for (std::string_view zero : kZeroDates)
     if (key == zero) return true;
@@ -85,13 +91,14 @@ const std::string& TSqlCreator::FormatDateValue(std::size_t i, std::string_view 
   const TWriteField& field = fields_.at(i);
   TDateFormatParser& parser = Structure().DateFormatParser();
   if (!field.DateFormat.empty() && !parser.ValueFitsFormat(value, field.DateFormat)) {
-    throw EConvertError(QuoteValueForMessage(value) + " is not a date in the format " + field.DateFormat +
-                        " (field " + field.Name + ")");
+    throw EConvertError(QuoteValueForMessage(value) + " is not a date in the format " +
+                        field.DateFormat + " (field " + field.Name + ")");
   }
   return parser.NormalizeValue(value, field.DateFormat);
 }
 
-void TSqlCreator::ParseNumber(std::size_t i, std::string_view value, std::string_view kind, std::string& out) {
+void TSqlCreator::ParseNumber(std::size_t i, std::string_view value, std::string_view kind,
+                              std::string& out) {
   numberFormats_.ParseNumber(i, value, kind, out);
 }
 
@@ -117,24 +124,27 @@ bool TSqlCreator::ReadBoolean(const TWriteField& field, std::string_view value) 
   if (TNumberFormatParser::ReadBooleanWord(value, result)) return result;
   const std::string_view number = TrimBlanks(value);
   if (TNumberFormatParser::IsNumberLiteral(number)) return !IsZeroNumber(number);
-  throw EConvertError(QuoteValueForMessage(value) + " is not a valid boolean value (field " + field.Name + ")");
+  throw EConvertError(QuoteValueForMessage(value) + " is not a valid boolean value (field " +
+                      field.Name + ")");
 }
 
 void TSqlCreator::CheckHex(const TWriteField& field, std::string_view hex) {
   if (!IsHexBytes(hex)) {
-    throw EConvertError(QuoteValueForMessage(hex) + " is not binary data in hexadecimal digits (field " +
-                        field.Name + ")");
+    throw EConvertError(QuoteValueForMessage(hex) +
+                        " is not binary data in hexadecimal digits (field " + field.Name + ")");
   }
 }
 
 void TSqlCreator::HexToBytes(std::string_view hex, std::string& bytes) {
-  if (!IsHexBytes(hex)) throw EConvertError(QuoteValueForMessage(hex) + " is not binary data in hexadecimal digits");
+  if (!IsHexBytes(hex))
+    throw EConvertError(QuoteValueForMessage(hex) + " is not binary data in hexadecimal digits");
   bytes.resize(hex.size() / 2);
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<char>(HexValue(hex[2 * i]) * 16 + HexValue(hex[2 * i + 1]));
 }
 
-void TSqlCreator::RenderValue(TSqlTemplate& statement, std::size_t i, std::string_view value, bool isNull) {
+void TSqlCreator::RenderValue(TSqlTemplate& statement, std::size_t i, std::string_view value,
+                              bool isNull) {
   const TWriteField& field = fields_.at(i);
   TSqlTemplate::TFieldValue& target = statement.values_.at(i);
   target.Set = false;

@@ -47,7 +47,8 @@ std::string MakeUniqueName(std::string_view name, std::size_t limit, std::size_t
   const std::string_view rest = name.substr(kept.size());
   long long counter = 1;
   long long previous = 0;
-  if (rest.size() > 1 && rest.front() == '_' && AllDigits(rest.substr(1)) && TryParseInteger(rest.substr(1), previous))
+  if (rest.size() > 1 && rest.front() == '_' && AllDigits(rest.substr(1)) &&
+      TryParseInteger(rest.substr(1), previous))
     counter = previous + 1;
   char digits[32];
   std::snprintf(digits, sizeof digits, "%0*lld", static_cast<int>(width - 1), counter);

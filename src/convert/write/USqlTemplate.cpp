@@ -17,7 +17,8 @@ void TSqlTemplate::Reset() {
 void TSqlTemplate::CheckSet() const {
   for (const TPlace& place : places_) {
     if (!values_[place.Field].Set) {
-      throw std::logic_error("TSqlTemplate: field " + std::to_string(place.Field) + " has no value in this row");
+      throw std::logic_error("TSqlTemplate: field " + std::to_string(place.Field) +
+                             " has no value in this row");
     }
   }
 }

@@ -22,7 +22,7 @@ class TSqlCreator;
 // TSqlCreator::RenderValue fills them. The literals' storage is kept from
 // row to row.
 class TSqlTemplate {
-public:
+ public:
   std::size_t FieldCount() const { return values_.size(); }
   // Whether field i has a value for the current row.
   bool IsSet(std::size_t field) const { return values_.at(field).Set; }
@@ -42,7 +42,7 @@ public:
   // The text as it was split.
   const std::string& Source() const { return text_; }
 
-private:
+ private:
   friend class TSqlCreator;
 
   struct TPlace {

@@ -18,9 +18,12 @@ namespace larkspan::test {
 
 // One write field of a destination structure.
 struct TFieldSpec {
-  TFieldSpec(std::string name, data::TFieldType type = data::TFieldType::ftString, std::string dbType = {},
-             std::string dateFormat = {}, std::string nullText = {})
-      : Name(std::move(name)), Type(type), DBType(std::move(dbType)), DateFormat(std::move(dateFormat)),
+  TFieldSpec(std::string name, data::TFieldType type = data::TFieldType::ftString,
+             std::string dbType = {}, std::string dateFormat = {}, std::string nullText = {})
+      : Name(std::move(name)),
+        Type(type),
+        DBType(std::move(dbType)),
+        DateFormat(std::move(dateFormat)),
         NullText(std::move(nullText)) {}
   std::string Name;
   data::TFieldType Type;
@@ -49,7 +52,7 @@ inline void RegisterKindClasses() {
 
 // A destination structure of one kind with typed fields, and its creator.
 class TRenderSetup {
-public:
+ public:
   explicit TRenderSetup(const std::vector<TFieldSpec>& fields, const std::string& kind = "Mysql",
                         bool typed = true) {
     RegisterKindClasses();
@@ -72,7 +75,8 @@ public:
   // The statement with one row's values put in.
   std::string Render(std::string_view statement, const std::vector<TValue>& row) {
     TSqlTemplate rendered = Creator.MakeTemplate(statement);
-    for (std::size_t i = 0; i < row.size(); ++i) Creator.RenderValue(rendered, i, row[i].Text, row[i].IsNull);
+    for (std::size_t i = 0; i < row.size(); ++i)
+      Creator.RenderValue(rendered, i, row[i].Text, row[i].IsNull);
     return rendered.Text();
   }
 

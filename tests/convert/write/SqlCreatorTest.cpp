@@ -32,33 +32,41 @@ TEST(SqlParamNames, FieldNamesBecomeUniqueIdentifiers) {
     std::vector<std::string> Expected;
   };
   const TNamesCase cases[] = {
-      {{"first name", "first-name", "first:name"}, {"p_first_name_0", "p_first_name_0_001", "p_first_name_0_001_001"}},
+      {{"first name", "first-name", "first:name"},
+       {"p_first_name_0", "p_first_name_0_001", "p_first_name_0_001_001"}},
       {{"ID", "id"}, {"p_ID_0", "p_id_0_001"}},
       {{"a/b"}, {"p_a_0"}},
       {{"it's", "a\r\nb", "x.y-z"}, {"p_it_s_0", "p_ab_0", "p_x_y_z_0"}},
       // Anything else that would end a parameter name where it is parsed.
-      {{"a,b", "a;b", "a=b", "a\tb"}, {"p_a_b_0", "p_a_b_0_001", "p_a_b_0_001_001", "p_a_b_0_001_001_001"}},
+      {{"a,b", "a;b", "a=b", "a\tb"},
+       {"p_a_b_0", "p_a_b_0_001", "p_a_b_0_001_001", "p_a_b_0_001_001_001"}},
       {{"名前", "prix€"}, {"p_名前_0", "p_prix€_0"}},
       // At most 28 characters before "_0", cut between whole characters.
       {{"abcdefghijklmnopqrstuvwxyz0123"}, {"p_abcdefghijklmnopqrstuvwxyz_0"}},
       {{Repeated("é", 29)}, {"p_" + Repeated("é", 26) + "_0"}},
-      {{"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0124", "abcdefghijklmnopqrstuvwxyz0125"},
-       {"p_abcdefghijklmnopqrstuvwxyz_0", "p_abcdefghijklmnopqrstuvwx_001", "p_abcdefghijklmnopqrstuvwx_002"}},
+      {{"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0124",
+        "abcdefghijklmnopqrstuvwxyz0125"},
+       {"p_abcdefghijklmnopqrstuvwxyz_0", "p_abcdefghijklmnopqrstuvwx_001",
+        "p_abcdefghijklmnopqrstuvwx_002"}},
   };
   for (const auto& c : cases) EXPECT_EQ(BuildParamNames(c.Fields), c.Expected) << c.Fields.front();
   EXPECT_EQ(MakeUniqueName("p_a_0", 30, 4), "p_a_0_001");
-  EXPECT_EQ(MakeUniqueName("p_abcdefghijklmnopqrstuvwx_041", 30, 4), "p_abcdefghijklmnopqrstuvwx_042");
+  EXPECT_EQ(MakeUniqueName("p_abcdefghijklmnopqrstuvwx_041", 30, 4),
+            "p_abcdefghijklmnopqrstuvwx_042");
 }
 
 // --- Statements --------------------------------------------------------------
 
 TEST(SqlCreatorStatements, MysqlTemplates) {
-  TRenderSetup setup({{"id", TFieldType::ftInteger, "int"}, {"born", TFieldType::ftDate, "date", "%Y-%m-%d"}});
+  TRenderSetup setup(
+      {{"id", TFieldType::ftInteger, "int"}, {"born", TFieldType::ftDate, "date", "%Y-%m-%d"}});
   TSqlCreator& creator = setup.Creator;
   EXPECT_EQ(creator.GetInsertSql(),
-            "insert into `db`.`t` (`id`,`born`) \r\n  values (:p_id_0,str_to_date(:p_born_0,'%Y-%m-%d')) ");
+            "insert into `db`.`t` (`id`,`born`) \r\n  values "
+            "(:p_id_0,str_to_date(:p_born_0,'%Y-%m-%d')) ");
   EXPECT_EQ(creator.GetInsertHead() + creator.GetInsertValuesRow(), creator.GetInsertSql());
-  EXPECT_EQ(creator.GetParamInsertSql(), "insert into `db`.`t` (`id`,`born`) \r\n  values (:p_id_0,:p_born_0) ");
+  EXPECT_EQ(creator.GetParamInsertSql(),
+            "insert into `db`.`t` (`id`,`born`) \r\n  values (:p_id_0,:p_born_0) ");
   EXPECT_EQ(creator.GetTruncateSql(), "truncate table `db`.`t`");
   EXPECT_EQ(creator.GetDeleteSql(), "delete from `db`.`t`");
   setup.Structure.Schema = " ";
@@ -67,9 +75,10 @@ TEST(SqlCreatorStatements, MysqlTemplates) {
   EXPECT_EQ(creator.GetWriteSql(), creator.GetInsertSql());
   setup.Structure.LoadType = "UPSERT";
   setup.Structure.UpdateKey = "ID";
-  EXPECT_EQ(creator.GetWriteSql(),
-            "INSERT INTO `t` (`id`,`born`)\r\nVALUES (:p_id_0,str_to_date(:p_born_0,'%Y-%m-%d'))\r\n"
-            "ON DUPLICATE KEY UPDATE `born`=str_to_date(:p_born_0,'%Y-%m-%d')");
+  EXPECT_EQ(
+      creator.GetWriteSql(),
+      "INSERT INTO `t` (`id`,`born`)\r\nVALUES (:p_id_0,str_to_date(:p_born_0,'%Y-%m-%d'))\r\n"
+      "ON DUPLICATE KEY UPDATE `born`=str_to_date(:p_born_0,'%Y-%m-%d')");
   EXPECT_TRUE(creator.HasFieldDBType("date"));
   EXPECT_FALSE(creator.HasFieldDBType("DATE"));
 }
@@ -86,31 +95,40 @@ TEST(SqlCreatorStatements, UpdateNeedsItsKeyAmongTheFields) {
     ADD_FAILURE() << "an update without its key field";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(),
-                 "Load type Update: the update key \"code\" is not one of the fields written to `t`; the update "
+                 "Load type Update: the update key \"code\" is not one of the fields written to "
+                 "`t`; the update "
                  "would change every row");
   }
 }
 
 TEST(SqlCreatorStatements, SqlServerConvertsEveryParameter) {
-  TRenderSetup setup({{"id", TFieldType::ftInteger, "int"}, {"name", TFieldType::ftString, "varchar(10)"},
-                      {"born", TFieldType::ftDateTime, "datetime", "dd/mm/yyyy"}, {"notes", TFieldType::ftMemo}},
+  TRenderSetup setup({{"id", TFieldType::ftInteger, "int"},
+                      {"name", TFieldType::ftString, "varchar(10)"},
+                      {"born", TFieldType::ftDateTime, "datetime", "dd/mm/yyyy"},
+                      {"notes", TFieldType::ftMemo}},
                      "MsSql");
   setup.Structure.UpdateKey = "id";
   EXPECT_EQ(setup.Creator.GetInsertSql(),
             "insert into [db].[t] ([id],[name],[born],[notes]) \r\n  values "
-            "(convert(int,:p_id_0),convert(varchar(10),:p_name_0),convert(datetime,:p_born_0),:p_notes_0) ");
-  EXPECT_EQ(setup.Creator.GetUpsertSql(),
-            "if not exists (select 1 from [db].[t] where [id]=convert(int,:p_id_0))\r\n\tinsert into [db].[t] "
-            "([id],[name],[born],[notes]) values (convert(int,:p_id_0),convert(varchar(10),:p_name_0),"
-            "convert(datetime,:p_born_0),:p_notes_0)\r\nelse\r\n\tupdate [db].[t] set [id]=convert(int,:p_id_0),"
-            "[name]=convert(varchar(10),:p_name_0),[born]=convert(datetime,:p_born_0),[notes]=:p_notes_0 where "
-            "[id]=convert(int,:p_id_0)");
+            "(convert(int,:p_id_0),convert(varchar(10),:p_name_0),convert(datetime,:p_born_0),:p_"
+            "notes_0) ");
+  EXPECT_EQ(
+      setup.Creator.GetUpsertSql(),
+      "if not exists (select 1 from [db].[t] where [id]=convert(int,:p_id_0))\r\n\tinsert into "
+      "[db].[t] "
+      "([id],[name],[born],[notes]) values (convert(int,:p_id_0),convert(varchar(10),:p_name_0),"
+      "convert(datetime,:p_born_0),:p_notes_0)\r\nelse\r\n\tupdate [db].[t] set "
+      "[id]=convert(int,:p_id_0),"
+      "[name]=convert(varchar(10),:p_name_0),[born]=convert(datetime,:p_born_0),[notes]=:p_notes_0 "
+      "where "
+      "[id]=convert(int,:p_id_0)");
   // A date rebuilt for the server's implicit conversion; a null one drops
   // its conversion with it.
   EXPECT_EQ(setup.Render(setup.Creator.GetInsertValuesRow(), {{"7"}, {"x"}, {"25/06/2014"}, {"n"}}),
             " (convert(int,7),convert(varchar(10),'x'),convert(datetime,'2014-06-25'),'n') ");
-  EXPECT_EQ(setup.Render(setup.Creator.GetInsertValuesRow(), {{"7"}, {"it's"}, {"N/A"}, {"", true}}),
-            " (convert(int,7),convert(varchar(10),'it''s'),null,null) ");
+  EXPECT_EQ(
+      setup.Render(setup.Creator.GetInsertValuesRow(), {{"7"}, {"it's"}, {"N/A"}, {"", true}}),
+      " (convert(int,7),convert(varchar(10),'it''s'),null,null) ");
 }
 
 // Which expression stands for a date value, by the field's format.
@@ -142,18 +160,25 @@ TEST(SqlCreatorStatements, DateValueExpressions) {
 
 TEST(SqlCreatorStatements, FieldClasses) {
   const std::pair<TFieldType, TValueClass> cases[] = {
-      {TFieldType::ftDate, TValueClass::Date},         {TFieldType::ftTimeStampOffset, TValueClass::Date},
-      {TFieldType::ftLargeint, TValueClass::Number},   {TFieldType::ftBCD, TValueClass::Number},
-      {TFieldType::ftFMTBcd, TValueClass::Text},       {TFieldType::ftBlob, TValueClass::Binary},
-      {TFieldType::ftVarBytes, TValueClass::Binary},   {TFieldType::ftBytes, TValueClass::Binary},
-      {TFieldType::ftWideMemo, TValueClass::TextLob},  {TFieldType::ftBoolean, TValueClass::Boolean},
-      {TFieldType::ftGuid, TValueClass::Text},         {TFieldType::ftUnknown, TValueClass::Text},
+      {TFieldType::ftDate, TValueClass::Date},
+      {TFieldType::ftTimeStampOffset, TValueClass::Date},
+      {TFieldType::ftLargeint, TValueClass::Number},
+      {TFieldType::ftBCD, TValueClass::Number},
+      {TFieldType::ftFMTBcd, TValueClass::Text},
+      {TFieldType::ftBlob, TValueClass::Binary},
+      {TFieldType::ftVarBytes, TValueClass::Binary},
+      {TFieldType::ftBytes, TValueClass::Binary},
+      {TFieldType::ftWideMemo, TValueClass::TextLob},
+      {TFieldType::ftBoolean, TValueClass::Boolean},
+      {TFieldType::ftGuid, TValueClass::Text},
+      {TFieldType::ftUnknown, TValueClass::Text},
   };
   for (const auto& [type, expected] : cases) {
     TRenderSetup setup({{"f", type}});
     EXPECT_EQ(setup.Creator.ValueClass(0), expected) << data::FieldTypeName(type);
   }
-  TRenderSetup lobs({{"a", TFieldType::ftBlob}, {"b", TFieldType::ftMemo}, {"c", TFieldType::ftBytes}});
+  TRenderSetup lobs(
+      {{"a", TFieldType::ftBlob}, {"b", TFieldType::ftMemo}, {"c", TFieldType::ftBytes}});
   EXPECT_TRUE(lobs.Creator.HasBinaryLobField());
   EXPECT_EQ(lobs.Creator.LobFields().Join(","), "a,b");
   TRenderSetup textLob({{"b", TFieldType::ftMemo}});
@@ -204,7 +229,8 @@ struct TRenderCase {
 
 void CheckRenderCases(std::span<const TRenderCase> cases) {
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Field.Name + " <" + std::string(c.Value.Text) + ">" + (c.Value.IsNull ? " NULL" : ""));
+    SCOPED_TRACE(c.Field.Name + " <" + std::string(c.Value.Text) + ">" +
+                 (c.Value.IsNull ? " NULL" : ""));
     TRenderSetup setup({c.Field});
     const std::string expression = setup.Creator.ValueExpressions()[0];
     if (c.Expected.empty()) {
@@ -267,7 +293,9 @@ TEST(SqlCreatorRender, NumberValues) {
       {kBigint, {"9223372036854775807"}, "9223372036854775807"},
       {kBigint, {"-9223372036854775808"}, "-9223372036854775808"},
       {kBigint, {"9007199254740993"}, "9007199254740993"},
-      {kDecimal, {"9999999999999999999999999999.9999999999"}, "9999999999999999999999999999.9999999999"},
+      {kDecimal,
+       {"9999999999999999999999999999.9999999999"},
+       "9999999999999999999999999999.9999999999"},
       {kDecimal, {"-0.0000000001"}, "-0.0000000001"},
       {kDecimal, {"1e5"}, "1e5"},
       // Only a verified number stands unquoted in a statement.
@@ -308,8 +336,11 @@ TEST(SqlCreatorRender, BooleanDateAndBinaryValues) {
       {kDate, {"soon"}, ""},
       // Fractions keep their leading zeros; more digits than the server reads are cut.
       {kDateAuto, {"2014-06-01 03:04:05.005"}, "'2014-06-01 03:04:05.005'"},
-      {kDateFraction, {"2014-06-01 03:04:05.005"}, "str_to_date('2014-06-01 03:04:05.005','%Y-%m-%d %H:%i:%s.%f')"},
-      {kDateFraction, {"2014-06-01 03:04:05.1234567"},
+      {kDateFraction,
+       {"2014-06-01 03:04:05.005"},
+       "str_to_date('2014-06-01 03:04:05.005','%Y-%m-%d %H:%i:%s.%f')"},
+      {kDateFraction,
+       {"2014-06-01 03:04:05.1234567"},
        "str_to_date('2014-06-01 03:04:05.123456','%Y-%m-%d %H:%i:%s.%f')"},
       // Binary data arrive as hexadecimal digits and are written as bytes.
       {kBinary, {"00FF41"}, "X'00FF41'"},
@@ -338,11 +369,12 @@ TEST(SqlCreatorRender, ANumberColumnKeepsItsFirstValuesFormat) {
 }
 
 TEST(SqlCreatorValues, NullDates) {
-  for (std::string_view value : {"", " ", "-", "--", "null", "NULL", "n/a", "N/A", "1899-12-31", "1899-12-31 00:00:00",
-                                 "1900-01-01", " 1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000",
-                                 "0/0/0 0:0:0.0"})
+  for (std::string_view value : {"", " ", "-", "--", "null", "NULL", "n/a", "N/A", "1899-12-31",
+                                 "1899-12-31 00:00:00", "1900-01-01", " 1900-01-01 00:00:00",
+                                 "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"})
     EXPECT_TRUE(TSqlCreator::IsNullDate(value)) << value;
-  for (std::string_view value : {"1900-01-02", "0000-00-00", "(null)x", "1899-12-31 00:00:01", "na"})
+  for (std::string_view value :
+       {"1900-01-02", "0000-00-00", "(null)x", "1899-12-31 00:00:01", "na"})
     EXPECT_FALSE(TSqlCreator::IsNullDate(value)) << value;
 }
 
@@ -393,7 +425,8 @@ TEST(SqlCreatorValues, HexToBytes) {
   EXPECT_EQ(bytes, "\0\xFF\x7F\x80"sv);
   TSqlCreator::HexToBytes("", bytes);
   EXPECT_EQ(bytes, "");
-  for (std::string_view hex : {"0", "0x00", "GG", " 00"}) EXPECT_THROW(TSqlCreator::HexToBytes(hex, bytes), EConvertError);
+  for (std::string_view hex : {"0", "0x00", "GG", " 00"})
+    EXPECT_THROW(TSqlCreator::HexToBytes(hex, bytes), EConvertError);
 }
 
 }  // namespace
