@@ -89,10 +89,10 @@ TEST_F(DBConvertObjectFactoryTest, ClassesFoundByNameMustBeOfTheRoleExpected) {
   EXPECT_EQ(Message([&] { factory.CreateWriter(); }),
             "Cast Error: TObject to TDBWriter, Real type: TMysqlDateFormatParser");
 
-  data::TConnection mysql("MySQL");
-  factory.SetConnection(&mysql);
+  data::TConnection postgres("PostgreSQL");
+  factory.SetConnection(&postgres);
   EXPECT_EQ(Message([&] { factory.CreateWriter(); }),
-            "Can not find class type: UMysqlWriter.TMysqlWriter");
+            "Can not find class type: UPostgresWriter.TPostgresWriter");
 
   TDBConvertObjectFactory unbound;
   EXPECT_EQ(Message([&] { unbound.CreateReader(); }),
