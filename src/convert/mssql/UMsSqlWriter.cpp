@@ -29,7 +29,8 @@ constexpr const char* kIdentityQueries[] = {
     "and s.name = coalesce(nullif(:schema, ''), schema_name()) and o.name = :table",
     "select COLUMN_NAME from INFORMATION_SCHEMA.COLUMNS "
     "where TABLE_SCHEMA = coalesce(nullif(:schema, ''), schema_name()) and TABLE_NAME = :table "
-    "and COLUMNPROPERTY(object_id(quotename(TABLE_SCHEMA) + '.' + quotename(TABLE_NAME)), COLUMN_NAME, "
+    "and COLUMNPROPERTY(object_id(quotename(TABLE_SCHEMA) + '.' + quotename(TABLE_NAME)), "
+    "COLUMN_NAME, "
     "'IsIdentity') = 1",
 };
 
@@ -60,7 +61,8 @@ void TMsSqlWriter::DetectIdentifyField() {
       query.ParamByName("schema").SetString(TableStruct()->Schema);
       query.ParamByName("table").SetString(TableStruct()->TableName);
       query.Open();
-      for (; !query.Eof(); query.Next()) identityColumns.insert(AsciiUpper(query.Field(0).AsText()));
+      for (; !query.Eof(); query.Next())
+        identityColumns.insert(AsciiUpper(query.Field(0).AsText()));
       query.Close();
     } catch (const std::exception& error) {
       query.Close();

@@ -10,19 +10,19 @@ namespace larkspan {
 // tables with a timestamp column; writes identity columns with
 // IDENTITY_INSERT on for the run.
 class TMsSqlWriter : public TUniDBWriter {
-public:
+ public:
   LARKSPAN_CLASS_NAME(TMsSqlWriter)
 
   // Whether a write field is an identity column (known after BeforeWork).
   bool WritesIdentityField() const { return writesIdentity_; }
 
-protected:
+ protected:
   void ChooseExecutor() override { SetExecutorName("one_by_one"); }
   void CheckBeforeWork() override;
   void BeforeCreateExecutor() override;
   void AfterFinishWork() override;
 
-private:
+ private:
   void DetectIdentifyField();
   void SetIdentityInsert(const std::string& word);
 

@@ -63,10 +63,11 @@ void TMysqlWriter::PrepareWriteSettings(TWriteSettings& settings) {
   // A multi-row statement that fails there may have written part of its
   // rows, so it could neither be trusted nor sent again.
   settings.OneRowPerStatement = true;
-  WriteEvents()->Note("Table " + creator.GetQualifiedTableName() + " is not transactional (engine " +
-                      (engine.empty() ? std::string("unknown") : engine) +
-                      "): its rows are written one per statement, so that a failing row cannot take others "
-                      "with it");
+  WriteEvents()->Note(
+      "Table " + creator.GetQualifiedTableName() + " is not transactional (engine " +
+      (engine.empty() ? std::string("unknown") : engine) +
+      "): its rows are written one per statement, so that a failing row cannot take others "
+      "with it");
 }
 
 }  // namespace larkspan

@@ -10,14 +10,14 @@ namespace larkspan {
 // the server's max_allowed_packet; a table that cannot roll back a failed
 // statement (MyISAM, Aria) gets one row per statement.
 class TMysqlWriter : public TUniDBWriter {
-public:
+ public:
   LARKSPAN_CLASS_NAME(TMysqlWriter)
 
-protected:
+ protected:
   void ChooseExecutor() override;
   void PrepareWriteSettings(TWriteSettings& settings) override;
 
-private:
+ private:
   std::size_t ReadMaxStatementBytes();
   // The table's engine and whether it supports transactions ("YES"); both
   // empty when the table is not found.

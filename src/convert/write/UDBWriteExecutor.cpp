@@ -16,8 +16,10 @@ TSqlCreator& TDBWriteExecutor::Creator() const {
   return *creator_;
 }
 
-void TDBWriteExecutor::RowFailed(const TRowValueStore& store, std::size_t row, std::string_view message) {
-  if (!events_) throw std::logic_error(std::string(ClassName()) + ": no handler of failed rows is set");
+void TDBWriteExecutor::RowFailed(const TRowValueStore& store, std::size_t row,
+                                 std::string_view message) {
+  if (!events_)
+    throw std::logic_error(std::string(ClassName()) + ": no handler of failed rows is set");
   store.CopyTo(row, error_);
   error_.Message.assign(message);
   ++failedRows_;

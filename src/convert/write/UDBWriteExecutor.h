@@ -39,7 +39,7 @@ struct TWriteSettings {
 // that cannot be converted raises EConvertError from SetValue, and the row
 // is then abandoned (nothing of it reaches the next row).
 class TDBWriteExecutor : public TObject {
-public:
+ public:
   explicit TDBWriteExecutor(int batchSize) : batchSize_(batchSize) {}
 
   virtual void Prepare() = 0;
@@ -60,7 +60,7 @@ public:
   // Rows handed to the events as failed.
   std::int64_t FailedRows() const { return failedRows_; }
 
-protected:
+ protected:
   data::TQuery& Query() const;
   TSqlCreator& Creator() const;
   const TWriteSettings& Settings() const { return settings_; }
@@ -77,7 +77,7 @@ protected:
   std::int64_t lastRow_ = -1;
   std::int64_t skippedRows_ = 0;
 
-private:
+ private:
   data::TQuery* query_ = nullptr;
   int batchSize_;
   const TStringList* fieldNames_ = nullptr;

@@ -33,6 +33,8 @@ bool TDBWriter::NeedReadSourceSample() const {
   return false;
 }
 
-void TDBWriter::ReadSourceSample(const TSampleRows& samples) { Structure().ReadSourceSample(samples); }
+void TDBWriter::ReadSourceSample(const TSampleRows& samples) {
+  Structure().ReadSourceSample(samples);
+}
 
 }  // namespace larkspan

@@ -13,7 +13,7 @@ class TTableStruct;
 // A writer into a database table: the destination structure (not owned)
 // and the TSqlCreator that renders its statements and values (owned).
 class TDBWriter : public TDataWriter {
-public:
+ public:
   TDBWriter();
   ~TDBWriter() override;
   TDBWriter(const TDBWriter&) = delete;
@@ -33,10 +33,10 @@ public:
   // The structure detects those formats from the sample rows.
   void ReadSourceSample(const TSampleRows& samples) override;
 
-protected:
+ protected:
   TTableStruct& Structure() const;
 
-private:
+ private:
   TTableStruct* structure_ = nullptr;
   std::unique_ptr<TSqlCreator> creator_;
 };

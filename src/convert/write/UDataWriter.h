@@ -17,7 +17,7 @@ class TWriteEvents;
 // comes as text with a null flag, so that a NULL and an empty text stay
 // apart.
 class TDataWriter : public TObject {
-public:
+ public:
   virtual TStringList GetWriteFieldNames() const = 0;
   virtual void BeforeWork() {}
   virtual void AfterWork() {}
@@ -40,7 +40,7 @@ public:
   void SetWriteEvents(TWriteEvents* events) { events_ = events; }
   TWriteEvents* WriteEvents() const { return events_; }
 
-private:
+ private:
   TWriteEvents* events_ = nullptr;
 };
 

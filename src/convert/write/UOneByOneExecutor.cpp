@@ -123,17 +123,20 @@ void TOneByOneExecutor::BindValue(std::size_t i, std::string_view value, bool is
   rowBytes_ += param.Value().Text.size() + sizeof(std::int64_t);
 }
 
-void TOneByOneExecutor::SetValue(std::int64_t row, std::size_t i, std::string_view value, bool isNull) {
+void TOneByOneExecutor::SetValue(std::int64_t row, std::size_t i, std::string_view value,
+                                 bool isNull) {
   if (!rowOpen_ || i == 0) StartRow(row);
   values_.Add(value, isNull);
   try {
     BindValue(i, value, isNull);
   } catch (const EConvertError& error) {
     rowOpen_ = false;
-    throw EConvertError("TOneByOneExecutor.SetValue " + Creator().FieldName(i) + "\r\n" + error.what());
+    throw EConvertError("TOneByOneExecutor.SetValue " + Creator().FieldName(i) + "\r\n" +
+                        error.what());
   } catch (const std::exception& error) {
     rowOpen_ = false;
-    throw std::runtime_error("TOneByOneExecutor.SetValue " + Creator().FieldName(i) + "\r\n" + error.what());
+    throw std::runtime_error("TOneByOneExecutor.SetValue " + Creator().FieldName(i) + "\r\n" +
+                             error.what());
   }
 }
 

@@ -22,7 +22,7 @@ class TParam;
 // through a floating-point number), binary data as bytes, dates as the
 // text the field's conversion expression reads, NULL as NULL.
 class TOneByOneExecutor : public TDBWriteExecutor {
-public:
+ public:
   LARKSPAN_CLASS_NAME(TOneByOneExecutor)
 
   TOneByOneExecutor();
@@ -38,7 +38,7 @@ public:
   int CommitInterval() const { return commitInterval_; }
   bool UseUnicode() const { return useUnicode_; }
 
-private:
+ private:
   void StartRow(std::int64_t row);
   void BindValue(std::size_t i, std::string_view value, bool isNull);
 

@@ -14,7 +14,7 @@ struct TRowError;
 // written, so that a refused row can be handed back with its values. All
 // values live in one buffer whose storage is kept from batch to batch.
 class TRowValueStore {
-public:
+ public:
   // Forgets every row (the storage stays).
   void Clear();
   // Forgets the finished rows; a row being set stays.
@@ -34,7 +34,7 @@ public:
   // Fills the values and null flags of the error with those of the row.
   void CopyTo(std::size_t row, TRowError& error) const;
 
-private:
+ private:
   struct TValueSpan {
     std::size_t Offset;
     std::size_t Length;

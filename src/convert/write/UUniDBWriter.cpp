@@ -59,7 +59,9 @@ void TUniDBWriter::BeforeWork() {
   skippedRows_ = 0;
   failedRows_ = 0;
   if (GetWriteFieldNames().Empty()) throw std::runtime_error("FieldNames is not init.");
-  if (!WriteEvents()) throw std::logic_error(std::string(ClassName()) + ".BeforeWork: no handler of failed rows is set");
+  if (!WriteEvents())
+    throw std::logic_error(std::string(ClassName()) +
+                           ".BeforeWork: no handler of failed rows is set");
   CheckUpdateKey();
   CheckBeforeWork();
   if (abort_) return;
@@ -119,7 +121,8 @@ void TUniDBWriter::CreateExecutor() {
 }
 
 TDBWriteExecutor& TUniDBWriter::RequireExecutor() const {
-  if (!executor_) throw std::logic_error(std::string(ClassName()) + ": BeforeWork has not prepared a strategy");
+  if (!executor_)
+    throw std::logic_error(std::string(ClassName()) + ": BeforeWork has not prepared a strategy");
   return *executor_;
 }
 
@@ -135,9 +138,13 @@ void TUniDBWriter::Write() {
   executor.PostRow(row);
 }
 
-std::int64_t TUniDBWriter::SkippedRows() const { return executor_ ? executor_->SkippedRows() : skippedRows_; }
+std::int64_t TUniDBWriter::SkippedRows() const {
+  return executor_ ? executor_->SkippedRows() : skippedRows_;
+}
 
-std::int64_t TUniDBWriter::FailedRows() const { return executor_ ? executor_->FailedRows() : failedRows_; }
+std::int64_t TUniDBWriter::FailedRows() const {
+  return executor_ ? executor_->FailedRows() : failedRows_;
+}
 
 void TUniDBWriter::EndRun() {
   if (executor_) {

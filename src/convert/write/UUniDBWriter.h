@@ -20,7 +20,7 @@ class TQuery;
 // prepares it; SetValue and Write hand it each row; AfterWork flushes it.
 // Failing rows go to the write events (SetWriteEvents, required).
 class TUniDBWriter : public TDBWriter {
-public:
+ public:
   LARKSPAN_CLASS_NAME(TUniDBWriter)
 
   TUniDBWriter();
@@ -48,7 +48,7 @@ public:
   std::int64_t SkippedRows() const;
   std::int64_t FailedRows() const;
 
-protected:
+ protected:
   // Sets ExecutorName; the base chooses "one_by_one".
   virtual void ChooseExecutor() { executorName_ = "one_by_one"; }
   // May refuse the table (raise, setting the abort flag).
@@ -68,7 +68,7 @@ protected:
   void ExecSql(const std::string& sql);
   bool IsLoadType(std::string_view lowerLoadType) const;
 
-private:
+ private:
   void EmptyTableIfReplace();
   void CheckUpdateKey();
   void CreateExecutor();

@@ -35,7 +35,8 @@ void TValuesArrayExecutor::AbandonRow() {
   rowOpen_ = false;
 }
 
-void TValuesArrayExecutor::SetValue(std::int64_t row, std::size_t i, std::string_view value, bool isNull) {
+void TValuesArrayExecutor::SetValue(std::int64_t row, std::size_t i, std::string_view value,
+                                    bool isNull) {
   if (!rowOpen_ || i == 0) StartRow(row);
   try {
     Creator().RenderValue(rowTemplate_, i, value, isNull);
@@ -75,7 +76,8 @@ void TValuesArrayExecutor::PostRow(std::int64_t row) {
   values_.FinishRow();
   rows_.push_back({pending_.size(), rowText_.size()});
   pending_.append(rowText_);
-  if (rows_.size() >= static_cast<std::size_t>(BatchSize()) || Settings().OneRowPerStatement) Flush();
+  if (rows_.size() >= static_cast<std::size_t>(BatchSize()) || Settings().OneRowPerStatement)
+    Flush();
 }
 
 void TValuesArrayExecutor::Finish() {

@@ -17,7 +17,7 @@ namespace larkspan {
 // statement leaves nothing behind (see TWriteSettings::OneRowPerStatement
 // for tables where it would).
 class TValuesArrayExecutor : public TDBWriteExecutor {
-public:
+ public:
   LARKSPAN_CLASS_NAME(TValuesArrayExecutor)
 
   static constexpr int kBatchSize = 500;
@@ -32,7 +32,7 @@ public:
   // The statements sent so far, failed ones included.
   std::int64_t StatementCount() const { return statementCount_; }
 
-private:
+ private:
   struct TRowSpan {
     std::size_t Offset;  // in pending_
     std::size_t Length;  // with the trailing ","
@@ -47,8 +47,8 @@ private:
   // Sends rows [first, last); on failure again in halves.
   void SendRows(std::size_t first, std::size_t last);
 
-  std::string prefix_;  // "insert into t (...) " CR LF "  values"
-  std::string suffix_;  // after the last row
+  std::string prefix_;        // "insert into t (...) " CR LF "  values"
+  std::string suffix_;        // after the last row
   TSqlTemplate rowTemplate_;  // CR LF " (...) ,"
   bool rowOpen_ = false;
   std::string rowText_;

@@ -23,7 +23,7 @@ struct TRowError {
 // found it returns normally. An exception from a writer means the step
 // failed as a whole.
 class TWriteEvents {
-public:
+ public:
   virtual ~TWriteEvents() = default;
   // The error object is reused for the next failing row.
   virtual void RowFailed(const TRowError& error) = 0;

@@ -25,7 +25,7 @@ std::string Message(auto&& call) {
 }
 
 class MsSqlWriterTest : public test::WriterFixture {
-protected:
+ protected:
   void SetUp() override { OpenSide("MsSql"); }
 
   TMsSqlWriter& Writer() { return dynamic_cast<TMsSqlWriter&>(*writer_); }
@@ -47,7 +47,8 @@ TEST_F(MsSqlWriterTest, AlwaysOneByOneWithTheDialectsCommitInterval) {
 TEST_F(MsSqlWriterTest, ATableWithATimestampColumnIsRefused) {
   UseTable("w_stamp", "(id int primary key, name nvarchar(20), version timestamp)");
   structure_->SetFieldNames(TStringList{"id", "name"});
-  EXPECT_EQ(Message([&] { writer_->BeforeWork(); }), "Cannot insert an explicit value into a timestamp column.");
+  EXPECT_EQ(Message([&] { writer_->BeforeWork(); }),
+            "Cannot insert an explicit value into a timestamp column.");
   EXPECT_EQ(writer_->Executor(), nullptr);
   EXPECT_TRUE(Select("select id from w_stamp").empty());
 }
@@ -68,38 +69,46 @@ TEST_F(MsSqlWriterTest, IdentityColumnsAreWrittenWithIdentityInsertForTheRun) {
               (std::vector<TRow>{{"10", "ten"}, {"20", "twenty"}}))
         << table;
     // The run switched it off again.
-    EXPECT_NE(Message([&] { Exec("insert into " + quoted + " (id, name) values (30, 'x')"); }), "no error");
+    EXPECT_NE(Message([&] { Exec("insert into " + quoted + " (id, name) values (30, 'x')"); }),
+              "no error");
   }
   // Not writing the identity column leaves it to the server.
   UseTable("w_ident", "(id int identity(1,1) primary key, name nvarchar(20))");
   structure_->SetFieldNames(TStringList{"name"});
   Run({{"first"}, {"second"}});
   EXPECT_FALSE(Writer().WritesIdentityField());
-  EXPECT_EQ(Select("select id, name from w_ident order by id"), (std::vector<TRow>{{"1", "first"}, {"2", "second"}}));
+  EXPECT_EQ(Select("select id, name from w_ident order by id"),
+            (std::vector<TRow>{{"1", "first"}, {"2", "second"}}));
 }
 
 // Exact numbers, bytes, NULL apart from empty texts, national characters;
 // a row the server refuses comes back with its values, the others land.
 TEST_F(MsSqlWriterTest, ValuesArriveExactlyAndRefusedRowsComeBack) {
-  UseTable("w_values",
-           "(id int primary key, big bigint, d decimal(38,10), name nvarchar(10), data varbinary(max), "
-           "born datetime2(7))");
-  Run({{"1", "9223372036854775807", "1234567890123456789012345678.1234567890", "", "00FF0A", "0001-01-01"},
+  UseTable(
+      "w_values",
+      "(id int primary key, big bigint, d decimal(38,10), name nvarchar(10), data varbinary(max), "
+      "born datetime2(7))");
+  Run({{"1", "9223372036854775807", "1234567890123456789012345678.1234567890", "", "00FF0A",
+        "0001-01-01"},
        {"2", "-9223372036854775808", "-0.0000000001", std::nullopt, std::nullopt,
         "9999-12-31 23:59:59.9999999"},
        {"3", "1", "1", "名前 \xf0\x9f\x98\x80", "", "2014-06-01 03:04:05.0050000"},
        {"1", "2", "2", "duplicate", "", std::nullopt}});
-  EXPECT_EQ(Select("select id, big, d, name, convert(varchar(max), data, 2), born from w_values order by id"),
-            (std::vector<TRow>{
-                {"1", "9223372036854775807", "1234567890123456789012345678.1234567890", "", "00FF0A",
-                 "0001-01-01 00:00:00"},
-                {"2", "-9223372036854775808", "-0.0000000001", std::nullopt, std::nullopt,
-                 "9999-12-31 23:59:59.9999999"},
-                {"3", "1", "1.0000000000", "名前 \xf0\x9f\x98\x80", "", "2014-06-01 03:04:05.005"}}));
+  EXPECT_EQ(
+      Select("select id, big, d, name, convert(varchar(max), data, 2), born from w_values order by "
+             "id"),
+      (std::vector<TRow>{
+          {"1", "9223372036854775807", "1234567890123456789012345678.1234567890", "", "00FF0A",
+           "0001-01-01 00:00:00"},
+          {"2", "-9223372036854775808", "-0.0000000001", std::nullopt, std::nullopt,
+           "9999-12-31 23:59:59.9999999"},
+          {"3", "1", "1.0000000000", "名前 \xf0\x9f\x98\x80", "", "2014-06-01 03:04:05.005"}}));
   ASSERT_EQ(events_.Errors.size(), 1u);
   EXPECT_EQ(events_.Errors[0].RowIndex, 3);
-  EXPECT_EQ(events_.Errors[0].Values, (std::vector<std::string>{"1", "2", "2", "duplicate", "", ""}));
-  EXPECT_EQ(events_.Errors[0].NullFlags, (std::vector<bool>{false, false, false, false, false, true}));
+  EXPECT_EQ(events_.Errors[0].Values,
+            (std::vector<std::string>{"1", "2", "2", "duplicate", "", ""}));
+  EXPECT_EQ(events_.Errors[0].NullFlags,
+            (std::vector<bool>{false, false, false, false, false, true}));
 }
 
 }  // namespace

@@ -17,19 +17,24 @@ namespace {
 using test::TCell;
 using test::TRow;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::vector<TRow> NumberedRows(int first, int last) {
   std::vector<TRow> rows;
-  for (int n = first; n <= last; ++n) rows.push_back({std::to_string(n), "name " + std::to_string(n)});
+  for (int n = first; n <= last; ++n)
+    rows.push_back({std::to_string(n), "name " + std::to_string(n)});
   return rows;
 }
 
 class MysqlWriteStrategyTest : public test::WriterFixture {
-protected:
+ protected:
   void SetUp() override { OpenSide("Mysql"); }
 
-  std::string Count(const std::string& table) { return *Select("select count(*) from " + table)[0][0]; }
+  std::string Count(const std::string& table) {
+    return *Select("select count(*) from " + table)[0][0];
+  }
 
   const TValuesArrayExecutor& ValuesArray() const {
     return dynamic_cast<const TValuesArrayExecutor&>(*writer_->Executor());
@@ -76,7 +81,8 @@ TEST_F(MysqlWriteStrategyTest, RowsWhoseKeyExistsAreSkippedAndCounted) {
   EXPECT_TRUE(events_.Errors.empty());
   EXPECT_EQ(writer_->SkippedRows(), 2);
   EXPECT_EQ(events_.Notes,
-            (std::vector<std::string>{"2 rows were skipped: their keys already exist in `" + schema_ + "`.`s_dupes`"}));
+            (std::vector<std::string>{"2 rows were skipped: their keys already exist in `" +
+                                      schema_ + "`.`s_dupes`"}));
 }
 
 // A failing statement of 500 rows loses none of its good rows: only the bad
@@ -84,7 +90,8 @@ TEST_F(MysqlWriteStrategyTest, RowsWhoseKeyExistsAreSkippedAndCounted) {
 TEST_F(MysqlWriteStrategyTest, OneBadRowAmongFiveHundredLandsTheOther499) {
   UseTable("s_onebad", "(id int primary key, name varchar(20), note varchar(20)) engine=InnoDB");
   std::vector<TRow> rows;
-  for (int n = 0; n < 500; ++n) rows.push_back({std::to_string(n), "name " + std::to_string(n), std::nullopt});
+  for (int n = 0; n < 500; ++n)
+    rows.push_back({std::to_string(n), "name " + std::to_string(n), std::nullopt});
   rows[137] = {"137", "a name far too long for its column", ""};
   Run(rows);
   EXPECT_EQ(Count("s_onebad"), "499");
@@ -92,14 +99,16 @@ TEST_F(MysqlWriteStrategyTest, OneBadRowAmongFiveHundredLandsTheOther499) {
   ASSERT_EQ(events_.Errors.size(), 1u);
   const TRowError& error = events_.Errors[0];
   EXPECT_EQ(error.RowIndex, 137);
-  EXPECT_EQ(error.Values, (std::vector<std::string>{"137", "a name far too long for its column", ""}));
+  EXPECT_EQ(error.Values,
+            (std::vector<std::string>{"137", "a name far too long for its column", ""}));
   EXPECT_EQ(error.NullFlags, (std::vector<bool>{false, false, false}));
   EXPECT_TRUE(Contains(error.Message, "Data too long for column 'name'")) << error.Message;
   EXPECT_EQ(writer_->FailedRows(), 1);
   EXPECT_EQ(writer_->SkippedRows(), 0);
   EXPECT_TRUE(events_.Notes.empty());
   // Good rows arrive as they were given, their NULLs included.
-  EXPECT_EQ(Select("select name, note from s_onebad where id = 499"), (std::vector<TRow>{{"name 499", std::nullopt}}));
+  EXPECT_EQ(Select("select name, note from s_onebad where id = 499"),
+            (std::vector<TRow>{{"name 499", std::nullopt}}));
 }
 
 // Strict mode: a value the column cannot hold is the row's error, never a
@@ -119,17 +128,20 @@ TEST_F(MysqlWriteStrategyTest, DataTheColumnCannotHoldIsARowError) {
   };
   for (const TStrategy& strategy : kStrategies) {
     for (const TDataCase& c : cases) {
-      UseTable("s_strict", std::string("(id int primary key, v ") + c.Column + ")", strategy.LoadType, "id");
+      UseTable("s_strict", std::string("(id int primary key, v ") + c.Column + ")",
+               strategy.LoadType, "id");
       events_.Errors.clear();
       Run({{"1", "1"}, {"2", c.Value}, {"3", "2"}});
       const std::string what = std::string(strategy.Executor) + " " + c.Column + " " + c.Value;
       EXPECT_EQ(writer_->ExecutorName(), strategy.Executor);
-      EXPECT_EQ(Select("select id, v = 1 from s_strict order by id"), (std::vector<TRow>{{"1", "1"}, {"3", "0"}}))
+      EXPECT_EQ(Select("select id, v = 1 from s_strict order by id"),
+                (std::vector<TRow>{{"1", "1"}, {"3", "0"}}))
           << what;
       ASSERT_EQ(events_.Errors.size(), 1u) << what;
       EXPECT_EQ(events_.Errors[0].RowIndex, 1) << what;
       EXPECT_EQ(events_.Errors[0].Values[1], c.Value) << what;
-      EXPECT_TRUE(Contains(events_.Errors[0].Message, c.Error)) << what << ": " << events_.Errors[0].Message;
+      EXPECT_TRUE(Contains(events_.Errors[0].Message, c.Error))
+          << what << ": " << events_.Errors[0].Message;
     }
   }
 }
@@ -141,14 +153,24 @@ TEST_F(MysqlWriteStrategyTest, ANonTransactionalTableIsWrittenOneRowPerStatement
   for (const char* engine : {"MyISAM", "Aria"}) {
     UseTable("s_plain", std::string("(id int, name varchar(10)) engine=") + engine);
     events_ = {};
-    Run({{"1", "one"}, {"2", "a name too long"}, {"3", "three"}});
-    EXPECT_EQ(Select("select id, name from s_plain order by id"), (std::vector<TRow>{{"1", "one"}, {"3", "three"}}))
+    writer_->BeforeWork();
+    WriteRow({"1", "one"});
+    EXPECT_EQ(Count("s_plain"), "1") << engine;
+    WriteRow({"2", "a name too long"});
+    EXPECT_EQ(events_.Errors.size(), 1u) << engine;
+    WriteRow({"3", "three"});
+    EXPECT_EQ(ValuesArray().StatementCount(), 3) << engine;
+    writer_->AfterWork();
+    EXPECT_EQ(Select("select id, name from s_plain order by id"),
+              (std::vector<TRow>{{"1", "one"}, {"3", "three"}}))
         << engine;
     ASSERT_EQ(events_.Errors.size(), 1u) << engine;
     EXPECT_EQ(events_.Errors[0].RowIndex, 1);
-    EXPECT_EQ(events_.Notes, (std::vector<std::string>{"Table `" + schema_ + "`.`s_plain` is not transactional (engine " +
-                                                       engine + "): its rows are written one per statement, so that "
-                                                       "a failing row cannot take others with it"}));
+    EXPECT_EQ(events_.Notes,
+              (std::vector<std::string>{"Table `" + schema_ +
+                                        "`.`s_plain` is not transactional (engine " + engine +
+                                        "): its rows are written one per statement, so that "
+                                        "a failing row cannot take others with it"}));
   }
   // A transactional table says nothing.
   UseTable("s_plain", "(id int, name varchar(10)) engine=InnoDB");
@@ -183,19 +205,22 @@ TEST_F(MysqlWriteStrategyTest, OneByOneCommitsEveryFiftyRowsAndAtTheEnd) {
 // wrapped numbers, zero dates as NULL, decimals of 38 digits.
 TEST_F(MysqlWriteStrategyTest, OneByOneBindsValuesExactly) {
   UseTable("s_exact",
-           "(id int primary key, big bigint, d decimal(38,10), f double, born datetime(3), n int)", "Upsert", "id");
-  Run({{"1", "123456789012", "1234567890123456789012345678.1234567890", "0.1", "0000-00-00 00:00:00.0",
-        "NumberInt(7)"},
-       {"2", "9223372036854775807", "-9999999999999999999999999999.9999999999", "1.7976931348623157E308",
-        "2014-06-01 03:04:05.003", "-2147483648"},
+           "(id int primary key, big bigint, d decimal(38,10), f double, born datetime(3), n int)",
+           "Upsert", "id");
+  Run({{"1", "123456789012", "1234567890123456789012345678.1234567890", "0.1",
+        "0000-00-00 00:00:00.0", "NumberInt(7)"},
+       {"2", "9223372036854775807", "-9999999999999999999999999999.9999999999",
+        "1.7976931348623157E308", "2014-06-01 03:04:05.003", "-2147483648"},
        {"3", "-9223372036854775808", "0.0000000001", "-5e-324", "1900-01-01", std::nullopt}});
   EXPECT_TRUE(events_.Errors.empty()) << events_.Errors.front().Message;
-  EXPECT_EQ(Select("select id, big, d, f, born, n from s_exact order by id"),
-            (std::vector<TRow>{
-                {"1", "123456789012", "1234567890123456789012345678.1234567890", "0.1", std::nullopt, "7"},
-                {"2", "9223372036854775807", "-9999999999999999999999999999.9999999999", "1.7976931348623157e308",
-                 "2014-06-01 03:04:05.003", "-2147483648"},
-                {"3", "-9223372036854775808", "0.0000000001", "-5e-324", std::nullopt, std::nullopt}}));
+  EXPECT_EQ(
+      Select("select id, big, d, f, born, n from s_exact order by id"),
+      (std::vector<TRow>{
+          {"1", "123456789012", "1234567890123456789012345678.1234567890", "0.1", std::nullopt,
+           "7"},
+          {"2", "9223372036854775807", "-9999999999999999999999999999.9999999999",
+           "1.7976931348623157e308", "2014-06-01 03:04:05.003", "-2147483648"},
+          {"3", "-9223372036854775808", "0.0000000001", "-5e-324", std::nullopt, std::nullopt}}));
 }
 
 // A row abandoned after a failed value leaves nothing to the next row: not
@@ -212,7 +237,8 @@ TEST_F(MysqlWriteStrategyTest, AnAbandonedRowLeavesNothingToTheNextRow) {
     WriteRow({"2", "second", "2"});
     WriteRow({"3", "too long a name", "3"});
     writer_->AfterWork();
-    EXPECT_EQ(Select("select id, name, n from s_abandon"), (std::vector<TRow>{{"2", "second", "2"}}))
+    EXPECT_EQ(Select("select id, name, n from s_abandon"),
+              (std::vector<TRow>{{"2", "second", "2"}}))
         << strategy.Executor;
     ASSERT_EQ(events_.Errors.size(), 1u) << strategy.Executor;
     EXPECT_EQ(events_.Errors[0].Values, (std::vector<std::string>{"3", "too long a name", "3"}));
@@ -226,8 +252,9 @@ TEST_F(MysqlWriteStrategyTest, AnAbandonedRowLeavesNothingToTheNextRow) {
 // NULL and an empty text stay apart.
 TEST_F(MysqlWriteStrategyTest, BinaryDataAndEmptyTextsArriveUnchanged) {
   const char* const tables[] = {
-      "(id int primary key, code binary(6), note varchar(10), bytes varbinary(10))",  // varbinary: one_by_one
-      "(id int primary key, code binary(6), note varchar(10))",                       // values_array
+      "(id int primary key, code binary(6), note varchar(10), bytes varbinary(10))",  // varbinary:
+                                                                                      // one_by_one
+      "(id int primary key, code binary(6), note varchar(10))",  // values_array
   };
   for (const char* definition : tables) {
     UseTable("s_bytes", definition, "Append");
@@ -242,8 +269,10 @@ TEST_F(MysqlWriteStrategyTest, BinaryDataAndEmptyTextsArriveUnchanged) {
     }
     Run({withBytes, withNull, empty});
     EXPECT_TRUE(events_.Errors.empty());
-    EXPECT_EQ(Select("select hex(code), note from s_bytes order by id"),
-              (std::vector<TRow>{{"00FF0A0D5C27", ""}, {std::nullopt, std::nullopt}, {"000000000000", std::nullopt}}))
+    EXPECT_EQ(
+        Select("select hex(code), note from s_bytes order by id"),
+        (std::vector<TRow>{
+            {"00FF0A0D5C27", ""}, {std::nullopt, std::nullopt}, {"000000000000", std::nullopt}}))
         << writer_->ExecutorName();
     if (wide) {
       EXPECT_EQ(Select("select hex(bytes), length(bytes) from s_bytes order by id"),
@@ -257,7 +286,7 @@ TEST_F(MysqlWriteStrategyTest, BinaryDataAndEmptyTextsArriveUnchanged) {
 // The logons raise max_allowed_packet; this test lowers it for one
 // connection (the value a session gets is fixed when it connects).
 class MysqlPacketTest : public MysqlWriteStrategyTest {
-protected:
+ protected:
   static constexpr int kPacket = 16384;
 
   void SetUp() override {
@@ -288,7 +317,8 @@ TEST_F(MysqlPacketTest, StatementsStayWithinMaxAllowedPacket) {
     UseTable("s_packet", "(id int primary key, note longtext)", strategy.LoadType, "id");
     events_ = {};
     std::vector<TRow> rows;
-    for (int n = 0; n < 200; ++n) rows.push_back({std::to_string(n), std::string(300, 'a' + n % 26)});
+    for (int n = 0; n < 200; ++n)
+      rows.push_back({std::to_string(n), std::string(300, 'a' + n % 26)});
     rows[50] = {"50", std::string(kPacket + 10, 'x')};
     Run(rows);
     EXPECT_EQ(Count("s_packet"), "199") << strategy.Executor;
@@ -298,8 +328,9 @@ TEST_F(MysqlPacketTest, StatementsStayWithinMaxAllowedPacket) {
     EXPECT_EQ(events_.Errors[0].Values[1].size(), static_cast<std::size_t>(kPacket + 10));
     EXPECT_TRUE(events_.Errors[0].Message.starts_with("Row too large: its statement would be "))
         << events_.Errors[0].Message;
-    EXPECT_TRUE(Contains(events_.Errors[0].Message, "the server takes at most " + std::to_string(kPacket - 1) +
-                                                        " bytes per statement"))
+    EXPECT_TRUE(Contains(
+        events_.Errors[0].Message,
+        "the server takes at most " + std::to_string(kPacket - 1) + " bytes per statement"))
         << events_.Errors[0].Message;
   }
 }

@@ -24,20 +24,25 @@ std::string Message(auto&& call) {
   return "no error";
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // Rows (n, "name n") for n in [first, last].
 std::vector<TRow> NumberedRows(int first, int last) {
   std::vector<TRow> rows;
-  for (int n = first; n <= last; ++n) rows.push_back({std::to_string(n), "name " + std::to_string(n)});
+  for (int n = first; n <= last; ++n)
+    rows.push_back({std::to_string(n), "name " + std::to_string(n)});
   return rows;
 }
 
 class MysqlWriterTest : public test::WriterFixture {
-protected:
+ protected:
   void SetUp() override { OpenSide("Mysql"); }
 
-  std::string Count(const std::string& table) { return *Select("select count(*) from " + table)[0][0]; }
+  std::string Count(const std::string& table) {
+    return *Select("select count(*) from " + table)[0][0];
+  }
 };
 
 TEST_F(MysqlWriterTest, TheFactoryMakesTheMysqlWriterWithItsDescription) {
@@ -73,11 +78,15 @@ TEST_F(MysqlWriterTest, TheStrategyFollowsTheLoadTypeAndBinaryLargeObjects) {
     const char* ExecutorClass;
   };
   const TChoiceCase cases[] = {
-      {"Replace", "(id int primary key, name varchar(20), note longtext)", "values_array", "TValuesArrayExecutor"},
-      {"Append", "(id int primary key, name varchar(20), code binary(4))", "values_array", "TValuesArrayExecutor"},
+      {"Replace", "(id int primary key, name varchar(20), note longtext)", "values_array",
+       "TValuesArrayExecutor"},
+      {"Append", "(id int primary key, name varchar(20), code binary(4))", "values_array",
+       "TValuesArrayExecutor"},
       {"append", "(id int primary key, name varchar(20))", "values_array", "TValuesArrayExecutor"},
-      {"Append", "(id int primary key, name varchar(20), data longblob)", "one_by_one", "TOneByOneExecutor"},
-      {"Replace", "(id int primary key, name varchar(20), data varbinary(10))", "one_by_one", "TOneByOneExecutor"},
+      {"Append", "(id int primary key, name varchar(20), data longblob)", "one_by_one",
+       "TOneByOneExecutor"},
+      {"Replace", "(id int primary key, name varchar(20), data varbinary(10))", "one_by_one",
+       "TOneByOneExecutor"},
       {"Update", "(id int primary key, name varchar(20))", "one_by_one", "TOneByOneExecutor"},
       {"Upsert", "(id int primary key, name varchar(20))", "one_by_one", "TOneByOneExecutor"},
   };
@@ -94,13 +103,13 @@ TEST_F(MysqlWriterTest, TheStrategyFollowsTheLoadTypeAndBinaryLargeObjects) {
 
 // Any name but "values_array", spelt exactly, is the one-by-one strategy.
 class NamedExecutorWriter : public TMysqlWriter {
-public:
+ public:
   explicit NamedExecutorWriter(std::string name) : name_(std::move(name)) {}
 
-protected:
+ protected:
   void ChooseExecutor() override { SetExecutorName(name_); }
 
-private:
+ private:
   std::string name_;
 };
 
@@ -135,7 +144,9 @@ TEST_F(MysqlWriterTest, ReplaceEmptiesTheTableFirst) {
 TEST_F(MysqlWriterTest, ReplaceFallsBackToDeleteAndReportsWhenThatFailsToo) {
   Exec("drop table if exists w_child");
   UseTable("w_parent", "(id int primary key, name varchar(20)) engine=InnoDB", "Replace");
-  Exec("create table w_child (parent_id int, foreign key (parent_id) references w_parent (id)) engine=InnoDB");
+  Exec(
+      "create table w_child (parent_id int, foreign key (parent_id) references w_parent (id)) "
+      "engine=InnoDB");
   Exec("insert into w_parent values (5, 'old')");
   Run(NumberedRows(1, 2));
   EXPECT_EQ(Select("select id from w_parent order by id"), (std::vector<TRow>{{"1"}, {"2"}}));
@@ -186,8 +197,10 @@ TEST_F(MysqlWriterTest, UpdateWithoutItsKeyFailsBeforeTheFirstRow) {
     structure_->SetFieldNames(TStringList{"id", "name"});
     Exec("insert into w_nokey values (1, 'a', 1), (2, 'b', 2)");
     const std::string message = Message([&] { writer_->BeforeWork(); });
-    EXPECT_TRUE(Contains(message, "Load type Update: the update key \"" + std::string(key) + "\" is not one of "
-                                  "the fields written to `" + schema_ + "`.`w_nokey`"))
+    EXPECT_TRUE(Contains(message, "Load type Update: the update key \"" + std::string(key) +
+                                      "\" is not one of "
+                                      "the fields written to `" +
+                                      schema_ + "`.`w_nokey`"))
         << message;
     EXPECT_EQ(writer_->Executor(), nullptr);
     EXPECT_EQ(Select("select name from w_nokey order by id"), (std::vector<TRow>{{"a"}, {"b"}}));
@@ -198,7 +211,8 @@ TEST_F(MysqlWriterTest, UpsertInsertsNewKeysAndUpdatesExistingOnes) {
   UseTable("w_upsert", "(id int primary key, name varchar(20))", "Upsert", "id");
   Exec("insert into w_upsert values (1, 'a')");
   Run({{"1", "one"}, {"2", "two"}});
-  EXPECT_EQ(Select("select id, name from w_upsert order by id"), (std::vector<TRow>{{"1", "one"}, {"2", "two"}}));
+  EXPECT_EQ(Select("select id, name from w_upsert order by id"),
+            (std::vector<TRow>{{"1", "one"}, {"2", "two"}}));
 }
 
 }  // namespace

@@ -53,11 +53,14 @@ std::vector<TTripCase> TripCases() {
         {"0.0000000001", "0.0000000001"}}},
       {"money",
        "decimal(19,4)",
-       {{"922337203685477.5807", "922337203685477.5807"}, {"-922337203685477.5808", "-922337203685477.5808"},
+       {{"922337203685477.5807", "922337203685477.5807"},
+        {"-922337203685477.5808", "-922337203685477.5808"},
         {"-12.34", "-12.3400"}}},
       {"float",
        "double",
-       {{"0.1", "0.1"}, {"-1.7976931348623157E308", "-1.7976931348623157e308"}, {"5E-324", "5e-324"}}},
+       {{"0.1", "0.1"},
+        {"-1.7976931348623157E308", "-1.7976931348623157e308"},
+        {"5E-324", "5e-324"}}},
       {"real", "double", {{"1.5", "1.5"}, {"3.4028235E38", "3.4028235e38"}}},
       // 1900-01-01 is one of the zero dates that stand for NULL.
       {"date",
@@ -88,14 +91,22 @@ std::vector<TTripCase> TripCases() {
         {"'2020-03-05 14:07:09 -00:30'", "2020-03-05 14:07:09.0000000 -00:30"}}},
       // MySQL hands a char column back without its trailing blanks.
       {"char(5)", "char(5)", {{"'ab'", "ab"}, {"''", ""}}},
-      {"varchar(20)", "varchar(20)", {{"'it''s \\ plain'", "it's \\ plain"}, {"''", ""}, {"' '", " "}}},
+      {"varchar(20)",
+       "varchar(20)",
+       {{"'it''s \\ plain'", "it's \\ plain"}, {"''", ""}, {"' '", " "}}},
       {"nchar(3)", "char(3)", {{"N'äö'", "äö"}}},
       // The text null stands for NULL in every field.
       {"nvarchar(max)",
        "longtext",
-       {{"N'" + wide + "'", wide}, {"N''", ""}, {"N'null'", std::nullopt}, {"N'a''&b\r\nc'", "a'&b\r\nc"}}},
+       {{"N'" + wide + "'", wide},
+        {"N''", ""},
+        {"N'null'", std::nullopt},
+        {"N'a''&b\r\nc'", "a'&b\r\nc"}}},
       {"binary(4)", "binary(4)", {{"0x0A0B", "0A0B0000"}, {"0x", "00000000"}}, hex},
-      {"varbinary(max)", "longblob", {{"0x00FF00FF", "00FF00FF"}, {"0x", ""}, {"0xFF5C27", "FF5C27"}}, hex},
+      {"varbinary(max)",
+       "longblob",
+       {{"0x00FF00FF", "00FF00FF"}, {"0x", ""}, {"0xFF5C27", "FF5C27"}},
+       hex},
       {"uniqueidentifier",
        "varchar(255)",
        {{"'6F9619FF-8B86-D011-B42D-00C04FC964FF'", "6F9619FF-8B86-D011-B42D-00C04FC964FF"}}},
@@ -104,18 +115,18 @@ std::vector<TTripCase> TripCases() {
 
 // The MySQL writer held to one strategy, whatever the table.
 class TStrategyWriter : public TMysqlWriter {
-public:
+ public:
   explicit TStrategyWriter(std::string name) : name_(std::move(name)) {}
 
-protected:
+ protected:
   void ChooseExecutor() override { SetExecutorName(name_); }
 
-private:
+ private:
   std::string name_;
 };
 
 class RoundTripTest : public test::WriterFixture {
-protected:
+ protected:
   static void SetUpTestSuite() {
     WriterFixture::SetUpTestSuite();
     TConvertGlobalStore::SetReadDateTimeAsText(true);
@@ -167,7 +178,8 @@ TEST_F(RoundTripTest, EveryTypeArrivesExactlyWithEitherStrategy) {
     const std::string sourceTable = "trip_" + std::to_string(i);
     MakeSource(sourceTable, c);
     std::vector<TRow> expected;
-    for (std::size_t row = 0; row < c.Values.size(); ++row) expected.push_back({std::to_string(row), c.Values[row].Stored});
+    for (std::size_t row = 0; row < c.Values.size(); ++row)
+      expected.push_back({std::to_string(row), c.Values[row].Stored});
     expected.push_back({std::to_string(c.Values.size()), std::nullopt});
 
     for (const char* strategy : {"values_array", "one_by_one"}) {
@@ -180,7 +192,8 @@ TEST_F(RoundTripTest, EveryTypeArrivesExactlyWithEitherStrategy) {
       writer.SetWriteEvents(&events_);
       Copy(sourceTable, writer);
       ASSERT_EQ(writer.ExecutorName(), strategy);
-      for (const TRowError& error : events_.Errors) ADD_FAILURE() << "row " << error.RowIndex << ": " << error.Message;
+      for (const TRowError& error : events_.Errors)
+        ADD_FAILURE() << "row " << error.RowIndex << ": " << error.Message;
       EXPECT_EQ(Select("select n, " + c.Shown + " from trip_dest order by n"), expected);
     }
     source_->ExecSQL("drop table " + sourceTable);

@@ -51,7 +51,7 @@ inline std::vector<TRow> SelectRows(data::TConnection& connection, const std::st
 // test with the structure read from it (as the destination options do),
 // and the kind's writer from the conversion factory.
 class WriterFixture : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { RegisterKindClasses(); }
 
   void OpenSide(const std::string& kind) {
@@ -71,8 +71,8 @@ protected:
   std::vector<TRow> Select(const std::string& sql) { return SelectRows(Connection(), sql); }
 
   // Creates the table afresh and makes a writer for it.
-  void UseTable(const std::string& name, const std::string& definition, const std::string& loadType = "Append",
-                const std::string& updateKey = {}) {
+  void UseTable(const std::string& name, const std::string& definition,
+                const std::string& loadType = "Append", const std::string& updateKey = {}) {
     if (side_->GetDBType() == "MsSql") {
       std::string literal;
       for (char c : name) literal.append(c == '\'' ? "''" : std::string(1, c));
