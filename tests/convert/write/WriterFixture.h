@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/TestConnections.h"
@@ -106,7 +107,9 @@ class WriterFixture : public ::testing::Test {
   void WriteRow(const TRow& row) {
     writer_->BeginRecord();
     for (std::size_t i = 0; i < row.size(); ++i)
-      writer_->SetValue(static_cast<int>(i), row[i] ? *row[i] : std::string(), !row[i].has_value());
+      writer_->SetValue(static_cast<int>(i),
+                        row[i] ? std::string_view(*row[i]) : std::string_view(),
+                        !row[i].has_value());
     writer_->Write();
   }
 

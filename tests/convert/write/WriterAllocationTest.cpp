@@ -1,0 +1,111 @@
+// The writers' row loop reuses its storage: once the first rows (or the
+// first batch) have sized the buffers, a row allocates nothing until its
+// statement is sent. The test binary counts every operator new of the
+// process.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "convert/write/WriterFixture.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+
+void* CountedAllocation(std::size_t size) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* CountedAllocationOrThrow(std::size_t size) {
+  if (void* memory = CountedAllocation(size)) return memory;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocationOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedAllocationOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+
+namespace larkspan {
+namespace {
+
+using test::TRow;
+
+// Rows of every value class; texts without characters that need escaping
+// (escaping on a live connection is the client library's business).
+TRow Row(int n) {
+  static const std::string names[] = {"Anna", "Bob", "Chloé"};
+  return {std::to_string(n),
+          names[n % 3],
+          n % 2 ? "1234.50" : "-0.25",
+          "9223372036854775807",
+          n % 2 ? "1" : "0",
+          "2014-06-01 03:04:05.005",
+          "00FF10AB",
+          std::nullopt};
+}
+
+class WriterAllocationTest : public test::WriterFixture {
+ protected:
+  void SetUp() override { OpenSide("Mysql"); }
+
+  // Operator new calls while rows [first, last) are written.
+  long AllocationsWriting(int first, int last) {
+    const long before = gAllocations.load();
+    for (int n = first; n < last; ++n) WriteRow(rows_[static_cast<std::size_t>(n)]);
+    return gAllocations.load() - before;
+  }
+
+  void MakeRows(int count) {
+    rows_.clear();
+    for (int n = 0; n < count; ++n) rows_.push_back(Row(n));
+  }
+
+  std::vector<TRow> rows_;
+};
+
+constexpr const char* kColumns =
+    "(id int primary key, name varchar(20), amount decimal(10,2), big bigint, flag boolean, at "
+    "datetime(3), "
+    "code binary(4), gone varchar(5))";
+
+TEST_F(WriterAllocationTest, ValuesArrayRowsOfALaterBatchAllocateNothing) {
+  UseTable("alloc_batches", kColumns);
+  MakeRows(1000);
+  writer_->BeforeWork();
+  ASSERT_EQ(writer_->ExecutorName(), "values_array");
+  EXPECT_GT(AllocationsWriting(0, 500), 0);  // sizes the buffers, sends the first batch
+  EXPECT_EQ(AllocationsWriting(500, 999), 0);
+  EXPECT_GT(AllocationsWriting(999, 1000), 0);  // the statement is handed to the data layer
+  writer_->AfterWork();
+  EXPECT_TRUE(events_.Errors.empty());
+}
+
+TEST_F(WriterAllocationTest, OneByOneRowsAllocateNothingOnceBound) {
+  UseTable("alloc_rows", kColumns, "Upsert", "id");
+  MakeRows(120);
+  writer_->BeforeWork();
+  ASSERT_EQ(writer_->ExecutorName(), "one_by_one");
+  (void)AllocationsWriting(0, 10);
+  EXPECT_EQ(AllocationsWriting(10, 120), 0);
+  writer_->AfterWork();
+  EXPECT_TRUE(events_.Errors.empty());
+}
+
+}  // namespace
+}  // namespace larkspan
