@@ -50,7 +50,27 @@ void TDBHelper::CheckUpsertLists(const std::string& table, const TStringList& va
   }
 }
 
-std::string TDBHelper::EscapeString(const std::string& text) const { return Replaced(text, "'", "''"); }
+std::string TDBHelper::EscapeString(const std::string& text) const {
+  std::string escaped;
+  AppendEscaped(escaped, text);
+  return escaped;
+}
+
+void TDBHelper::AppendEscaped(std::string& out, std::string_view text) const {
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = text.find('\'', start);
+    if (quote == std::string_view::npos) {
+      out.append(text.substr(start));
+      return;
+    }
+    out.append(text.substr(start, quote + 1 - start)).push_back('\'');
+    start = quote + 1;
+  }
+}
+
+void TDBHelper::AppendBinaryLiteral(std::string& out, std::string_view hexDigits) const {
+  out.append("X'").append(hexDigits).push_back('\'');
+}
 
 std::string TDBHelper::GetParamSql(const std::string& paramName, const std::string&) const {
   return ":" + paramName;

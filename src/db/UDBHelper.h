@@ -26,7 +26,14 @@ public:
   data::TConnection* Connection() const { return connection_; }
 
   virtual std::string QuoteName(const std::string& name) const { return name; }
-  virtual std::string EscapeString(const std::string& text) const;
+  // The text for the inside of a string literal.
+  std::string EscapeString(const std::string& text) const;
+  // Appends the escaped text to `out` (its storage reused row after row).
+  // The base doubles every "'".
+  virtual void AppendEscaped(std::string& out, std::string_view text) const;
+  // Appends the literal of binary data given as hexadecimal digits (checked
+  // by the caller): the base writes X'..'.
+  virtual void AppendBinaryLiteral(std::string& out, std::string_view hexDigits) const;
   virtual bool UseTransaction() const { return true; }
   virtual int GetCommitCount() const { return 1000; }
   // Values are the value expressions of Fields, one for one. Fails with

@@ -33,7 +33,7 @@ enum class TDateGroupRole {
   Ignore,    // zone groups, "GMT", Excel numbers
   Century,   // the 19 or 20 in front of "yyyymmdd"'s two-digit year
   Year4,
-  Year2,     // read as 20yy
+  Year2,     // 00-69 read as 20yy, 70-99 as 19yy
   Month,
   MonthWord,
   Day,

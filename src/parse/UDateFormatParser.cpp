@@ -92,6 +92,9 @@ void TDateFormatParser::BuildTables() {
       dbFormats_.emplace_back(std::move(dialect), entry.Format);
     }
   }
+  dbFormatEntries_.assign(dbFormats_.size(), {});
+  for (const auto& entry : catalogue_.Entries())
+    dbFormatEntries_[dbFormatIndex_.find(ToDBFormat(entry.Format))->second].push_back(&entry);
   formatList_.clear();
   formatList_.emplace_back(kAutoDetect);
   for (const auto& [dialect, format] : dbFormats_) formatList_.push_back(dialect);
@@ -199,6 +202,30 @@ const std::string& TDateFormatParser::NormalizeValue(std::string_view value, std
     ExcelToText();
   CleanValue();
   return value_;
+}
+
+bool TDateFormatParser::ValueFitsFormat(std::string_view value, std::string_view formatName) {
+  if (SameTextAscii(formatName, kDetectPerRecord)) return detector_.Detect(value) != kCannotDetect;
+  if (const auto it = dbFormatIndex_.find(formatName); it != dbFormatIndex_.end()) {
+    for (const TDateFormatEntry* entry : dbFormatEntries_[it->second])
+      if (EntryReads(value, *entry)) return true;
+    return false;
+  }
+  if (const TDateFormatEntry* entry = catalogue_.Find(formatName)) return EntryReads(value, *entry);
+  return true;
+}
+
+bool TDateFormatParser::EntryReads(std::string_view value, const TDateFormatEntry& entry) {
+  if (IsExcelFormat(entry.Format) || entry.Format == kIsoDate) {
+    // Serial numbers are checked for range when they are converted.
+    if (entry.Regex.Matches(value, match_)) return true;
+    subject_.assign(value);
+    NormalizeForDetection(subject_);
+    return entry.Regex.Matches(subject_, match_);
+  }
+  TDateParts parts;
+  return ReadParts(value, entry, parts) && IsValidDate(parts.Year, parts.Month, parts.Day) &&
+         parts.Hour <= 23 && parts.Minute <= 59 && parts.Second <= 59;
 }
 
 void TDateFormatParser::ExcelToText() {
@@ -321,7 +348,10 @@ bool TDateFormatParser::ReadParts(std::string_view value, const TDateFormatEntry
       case TDateGroupRole::AmPm: ampm = text; break;
     }
   }
-  if (year2 >= 0) parts.Year = (century >= 0 ? century : 20) * 100 + year2;
+  // A two-digit year without its century is read as MySQL's %y reads it
+  // (00-69 -> 2000-2069, 70-99 -> 1970-1999), so that a value parsed here
+  // and one converted by the server's str_to_date are the same date.
+  if (year2 >= 0) parts.Year = (century >= 0 ? century * 100 : (year2 < 70 ? 2000 : 1900)) + year2;
   // Only the format's own AM/PM word counts: "PM" or "AM" elsewhere in the
   // value (a weekday "Sam", a zone name) says nothing about the clock.
   if (IsDesignator(ampm, "PM", translator_.LocalePM()) && parts.Hour >= 1 && parts.Hour <= 11)

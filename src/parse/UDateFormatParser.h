@@ -51,6 +51,13 @@ public:
   // result stays valid until the next call.
   const std::string& NormalizeValue(std::string_view value, std::string_view formatName);
 
+  // Whether a value reads under `formatName` (a dialect format text or a
+  // catalogue name): it fits the expression of a catalogue format with that
+  // dialect text and names a real date and time. "detect per record" needs
+  // a detectable value; a name outside the catalogue ("auto detect", a SQL
+  // expression) leaves the value to the server.
+  bool ValueFitsFormat(std::string_view value, std::string_view formatName);
+
   // Reads a value under a catalogue format. A value that does not fit the
   // format gives 1900-01-01 00:00; impossible parts raise the encoding
   // error ("Invalid argument to date encode" / "... time encode").
@@ -136,10 +143,13 @@ private:
   void ExcelToText();
   TDateTimeValue ParseIsoDate(std::string_view value);
   static bool InList(const std::vector<std::string>& list, std::string_view text);
+  bool EntryReads(std::string_view value, const TDateFormatEntry& entry);
 
   const TDateFormatCatalogue& catalogue_;
   std::vector<std::pair<std::string, std::string>> dbFormats_;
   TTextMap<std::size_t> dbFormatIndex_;
+  // The catalogue entries behind each dialect text, in catalogue order.
+  std::vector<std::vector<const TDateFormatEntry*>> dbFormatEntries_;
   std::vector<std::string> specialFormats_;
   std::vector<std::string> formatList_;
   std::vector<std::string> monthNameCache_;

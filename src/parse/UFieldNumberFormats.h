@@ -13,7 +13,7 @@ namespace larkspan {
 // that reaches ParseNumber and kept for the rest of the run: a column reads
 // all its values the same way. Reset at every statement preparation.
 class TFieldNumberFormats {
-public:
+ public:
   // One undetected format per field, in write field order.
   void Reset(std::vector<std::string> fieldNames);
 
@@ -22,12 +22,16 @@ public:
 
   // Detects field i's format from this value when it has none yet (logged
   // at debug level on "Global"), then normalises the value by it for
-  // `kind` ("SQL" or "DB").
+  // `kind` ("SQL" or "DB") into `out`. Raises EConvertError when the value
+  // does not read as a number in the field's format, or when the result is
+  // no plain number: nothing else may stand unquoted in a statement.
+  void ParseNumber(std::size_t fieldIndex, std::string_view value, std::string_view kind,
+                   std::string& out);
   std::string ParseNumber(std::size_t fieldIndex, std::string_view value, std::string_view kind);
 
   const TNumberFormatParser& Parser() const { return parser_; }
 
-private:
+ private:
   TNumberFormatParser parser_;
   std::vector<std::string> fieldNames_;
   std::vector<TNumberFormat> formats_;

@@ -1,8 +1,11 @@
 #include "parse/UNumberFormatParser.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
-#include <stdexcept>
+#include <span>
 
+#include "parse/UConvertError.h"
 #include "parse/UParseText.h"
 #include "platform/Utf8.h"
 
@@ -10,16 +13,19 @@ namespace larkspan {
 
 namespace {
 
-bool IsBooleanWord(std::string_view trimmedLower) {
-  for (std::string_view word : {"true", "false", "y", "n", "yes", "no", "是", "否"})
-    if (trimmedLower == word) return true;
+constexpr std::string_view kTrueWords[] = {"true", "y", "yes", "是"};
+constexpr std::string_view kFalseWords[] = {"false", "n", "no", "否"};
+
+bool IsWordOf(std::string_view trimmed, std::span<const std::string_view> words) {
+  for (std::string_view word : words)
+    if (SameTextAscii(trimmed, word)) return true;
   return false;
 }
 
-bool IsTrueWord(std::string_view trimmedLower) {
-  for (std::string_view word : {"true", "y", "yes", "是"})
-    if (trimmedLower == word) return true;
-  return false;
+bool IsTrueWord(std::string_view trimmed) { return IsWordOf(trimmed, kTrueWords); }
+
+bool IsBooleanWord(std::string_view trimmed) {
+  return IsTrueWord(trimmed) || IsWordOf(trimmed, kFalseWords);
 }
 
 bool IsHexText(std::string_view text) {
@@ -47,7 +53,7 @@ int HexDigitValue(char c) {
 // digits (blanks around them aside) are read, never a point, sign or letter.
 std::int64_t ReadHex(std::string_view text) {
   const auto invalid = [text] {
-    return std::invalid_argument("'" + std::string(text) + "' is not a valid integer value");
+    return EConvertError("'" + std::string(text) + "' is not a valid integer value");
   };
   std::string_view digits = TrimBlanks(text);
   if (digits.empty()) throw invalid();
@@ -62,6 +68,13 @@ std::int64_t ReadHex(std::string_view text) {
   return static_cast<std::int64_t>(value);
 }
 
+void AppendInteger(std::string& out, std::int64_t value) {
+  char buffer[24];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)error;  // 24 characters always hold a 64-bit integer
+  out.append(buffer, end);
+}
+
 void EraseAll(std::string& text, char c) { std::erase(text, c); }
 
 void ReplaceAllChars(std::string& text, char from, char to) {
@@ -70,27 +83,106 @@ void ReplaceAllChars(std::string& text, char from, char to) {
 }
 
 // "1.5-" becomes "-1.5" (blanks around it dropped); a text with another
-// minus, or the minus alone, stays as it is.
+// minus, or the minus alone, stays as it is. Works in place.
 void MoveTrailingMinus(std::string& text) {
   const std::string_view trimmed = TrimBlanks(text);
   if (trimmed.size() < 2 || !trimmed.ends_with('-')) return;
   const std::string_view body = trimmed.substr(0, trimmed.size() - 1);
   if (body.find('-') != std::string_view::npos) return;
-  text = "-" + std::string(body);
+  const std::size_t start = static_cast<std::size_t>(body.data() - text.data());
+  const std::size_t length = body.size();
+  text.erase(start + length);
+  text.erase(0, start);
+  text.insert(text.begin(), '-');
+}
+
+bool AllDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Blanks, then one level of enclosing single and then double quotes, then
+// blanks again: what NormalizeNumber takes off.
+std::string_view Unwrapped(std::string_view text) {
+  text = TrimBlanks(text);
+  for (char quote : {'\'', '"'}) {
+    if (text.size() >= 2 && text.front() == quote && text.back() == quote)
+      text = text.substr(1, text.size() - 2);
+  }
+  return TrimBlanks(text);
+}
+
+// Digits without separators, or grouped by `separator` into thousands
+// (1,234,567) or the Indian way (12,34,567): the first group 1 to 3 digits,
+// the last 3, those between all 3, or all 2 after a first group of 1 or 2.
+bool IsIntegerPart(std::string_view text, char separator) {
+  const std::size_t firstEnd = text.find(separator);
+  if (firstEnd == std::string_view::npos) return !text.empty() && AllDigits(text);
+  const std::size_t lastStart = text.rfind(separator) + 1;
+  const std::string_view first = text.substr(0, firstEnd);
+  const std::string_view last = text.substr(lastStart);
+  if (first.empty() || first.size() > 3 || !AllDigits(first) || last.size() != 3 ||
+      !AllDigits(last))
+    return false;
+  if (lastStart == firstEnd + 1) return true;
+  const std::string_view middle = text.substr(firstEnd + 1, lastStart - firstEnd - 2);
+  const std::size_t width = std::min(middle.find(separator), middle.size());
+  if (width != 3 && !(width == 2 && first.size() <= 2)) return false;
+  for (std::size_t start = 0; start <= middle.size(); start += width + 1) {
+    const std::string_view group = middle.substr(start, width);
+    if (group.size() != width || !AllDigits(group)) return false;
+    if (start + width < middle.size() && middle[start + width] != separator) return false;
+  }
+  return true;
+}
+
+// A number with an optional sign (leading, or a trailing minus), an integer
+// part grouped by `separator`, an optional fraction after `decimal` and,
+// when allowed, an exponent.
+bool IsGroupedNumber(std::string_view text, char separator, char decimal, bool exponent) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+    text.remove_prefix(1);
+  else if (text.size() > 1 && text.back() == '-')
+    text.remove_suffix(1);
+  if (exponent) {
+    const std::size_t e = text.find_first_of("eE");
+    if (e != std::string_view::npos) {
+      std::string_view power = text.substr(e + 1);
+      if (!power.empty() && (power.front() == '+' || power.front() == '-')) power.remove_prefix(1);
+      if (power.empty() || !AllDigits(power)) return false;
+      text = text.substr(0, e);
+    }
+  }
+  const std::size_t point = text.find(decimal);
+  const std::string_view integer = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (!AllDigits(fraction)) return false;
+  if (integer.empty()) return !fraction.empty();
+  return IsIntegerPart(integer, separator);
 }
 
 }  // namespace
 
 std::string_view NumberFormatName(TNumberFormat format) {
   switch (format) {
-    case TNumberFormat::nfUndefined: return "nfUndefined";
-    case TNumberFormat::nfNethedland: return "nfNethedland";
-    case TNumberFormat::nfBoolean: return "nfBoolean";
-    case TNumberFormat::nfHex: return "nfHex";
-    case TNumberFormat::nfDollar: return "nfDollar";
-    case TNumberFormat::nfNumberInt: return "nfNumberInt";
-    case TNumberFormat::nfNumberLong: return "nfNumberLong";
-    case TNumberFormat::nfNormal: return "nfNormal";
+    case TNumberFormat::nfUndefined:
+      return "nfUndefined";
+    case TNumberFormat::nfNethedland:
+      return "nfNethedland";
+    case TNumberFormat::nfBoolean:
+      return "nfBoolean";
+    case TNumberFormat::nfHex:
+      return "nfHex";
+    case TNumberFormat::nfDollar:
+      return "nfDollar";
+    case TNumberFormat::nfNumberInt:
+      return "nfNumberInt";
+    case TNumberFormat::nfNumberLong:
+      return "nfNumberLong";
+    case TNumberFormat::nfNormal:
+      return "nfNormal";
   }
   return "nfUndefined";
 }
@@ -122,7 +214,7 @@ bool TNumberFormatParser::IsNethedland(std::string_view text) const {
 TNumberFormat TNumberFormatParser::DetectNumberFormat(std::string_view text) const {
   if (IsNethedland(text)) return TNumberFormat::nfNethedland;
   const std::string_view trimmed = TrimBlanks(text);
-  if (IsBooleanWord(AsciiLower(trimmed))) return TNumberFormat::nfBoolean;
+  if (IsBooleanWord(trimmed)) return TNumberFormat::nfBoolean;
   if (IsHexText(text)) return TNumberFormat::nfHex;
   if (trimmed.starts_with("$") || trimmed.starts_with("US$")) return TNumberFormat::nfDollar;
   if (trimmed.starts_with("NumberInt")) return TNumberFormat::nfNumberInt;
@@ -130,34 +222,42 @@ TNumberFormat TNumberFormatParser::DetectNumberFormat(std::string_view text) con
   return TNumberFormat::nfNormal;
 }
 
-std::string TNumberFormatParser::NethedlandRewrite(std::string_view text) const {
-  std::string result;
+void TNumberFormatParser::NethedlandRewrite(std::string_view text, std::string& out) {
   if (text.ends_with('-')) {
-    result.reserve(text.size());
-    result.push_back('-');
-    result.append(text.substr(0, text.find('-')));
+    out.push_back('-');
+    out.append(text.substr(0, text.find('-')));
   } else {
-    result.assign(text);
+    out.assign(text);
   }
-  EraseAll(result, '.');
-  ReplaceAllChars(result, ',', '.');
-  return result;
+  EraseAll(out, '.');
+  ReplaceAllChars(out, ',', '.');
 }
 
 std::string TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberFormat format,
                                                  std::string_view kind) const {
+  std::string result;
+  NormalizeNumber(text, format, kind, result);
+  return result;
+}
+
+void TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberFormat format,
+                                          std::string_view kind, std::string& result) const {
   const bool db = kind == "DB";
   const bool commaLocale = decimalSeparator_ == ',';
-  std::string result;
+  result.clear();
   switch (format) {
     case TNumberFormat::nfNethedland:
-      result = (db || !commaLocale) ? NethedlandRewrite(TrimBlanks(text)) : std::string(text);
+      if (db || !commaLocale)
+        NethedlandRewrite(TrimBlanks(text), result);
+      else
+        result.assign(text);
       break;
     case TNumberFormat::nfBoolean:
-      result.push_back(IsTrueWord(AsciiLower(TrimBlanks(text))) ? '1' : '0');
+      result.push_back(IsTrueWord(TrimBlanks(text)) ? '1' : '0');
       break;
     case TNumberFormat::nfHex:
-      result = parsetext::FormatGeneralFloat(static_cast<double>(ReadHex(text)));
+      // Exactly, never through a floating-point number.
+      AppendInteger(result, ReadHex(text));
       break;
     case TNumberFormat::nfDollar: {
       const std::size_t dollar = text.find('$');
@@ -169,7 +269,8 @@ std::string TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberF
     }
     case TNumberFormat::nfNumberInt:
     case TNumberFormat::nfNumberLong: {
-      const std::string_view opening = format == TNumberFormat::nfNumberInt ? "NumberInt(" : "NumberLong(";
+      const std::string_view opening =
+          format == TNumberFormat::nfNumberInt ? "NumberInt(" : "NumberLong(";
       const std::size_t pos = text.find(opening);
       result.assign(pos == std::string_view::npos ? text : text.substr(pos + opening.size()));
       if (result.ends_with(')')) result.pop_back();
@@ -185,11 +286,66 @@ std::string TNumberFormatParser::NormalizeNumber(std::string_view text, TNumberF
         EraseAll(result, ',');
       break;
   }
-  if (!db && decimalSeparator_ != ' ' && !commaLocale) ReplaceAllChars(result, '.', decimalSeparator_);
+  if (!db && decimalSeparator_ != ' ' && !commaLocale)
+    ReplaceAllChars(result, '.', decimalSeparator_);
   parsetext::DequoteInPlace(result, '\'');
   parsetext::DequoteInPlace(result, '"');
   parsetext::TrimInPlace(result);
-  return result;
+}
+
+bool TNumberFormatParser::ReadsAsNumber(std::string_view text, TNumberFormat format) const {
+  const std::string_view body = Unwrapped(text);
+  switch (format) {
+    case TNumberFormat::nfNethedland:
+      return IsGroupedNumber(body, '.', ',', false);
+    case TNumberFormat::nfBoolean:
+      return IsBooleanWord(TrimBlanks(text));
+    case TNumberFormat::nfDollar: {
+      std::string_view amount = body;
+      if (amount.starts_with("US$"))
+        amount.remove_prefix(3);
+      else if (amount.starts_with('$'))
+        amount.remove_prefix(1);
+      return IsGroupedNumber(amount, ',', '.', true);
+    }
+    case TNumberFormat::nfNormal:
+    case TNumberFormat::nfUndefined:
+      return IsGroupedNumber(body, ',', '.', true);
+    case TNumberFormat::nfHex:
+    case TNumberFormat::nfNumberInt:
+    case TNumberFormat::nfNumberLong:
+      return true;
+  }
+  return false;
+}
+
+bool TNumberFormatParser::ReadBooleanWord(std::string_view text, bool& value) {
+  const std::string_view trimmed = TrimBlanks(text);
+  if (IsTrueWord(trimmed)) {
+    value = true;
+    return true;
+  }
+  if (IsWordOf(trimmed, kFalseWords)) {
+    value = false;
+    return true;
+  }
+  return false;
+}
+
+bool TNumberFormatParser::IsNumberLiteral(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  const std::size_t e = text.find_first_of("eE");
+  if (e != std::string_view::npos) {
+    std::string_view power = text.substr(e + 1);
+    if (!power.empty() && (power.front() == '+' || power.front() == '-')) power.remove_prefix(1);
+    if (power.empty() || !AllDigits(power)) return false;
+    text = text.substr(0, e);
+  }
+  const std::size_t point = text.find('.');
+  const std::string_view integer = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  return AllDigits(integer) && AllDigits(fraction) && (!integer.empty() || !fraction.empty());
 }
 
 }  // namespace larkspan

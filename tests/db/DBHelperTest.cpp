@@ -41,6 +41,10 @@ TEST(DialectHelpers, EscapingTopAndCountRules) {
   TMysqlDBHelper mysql;  // not bound to a connection: the fallback escaping
   EXPECT_EQ(mssql.EscapeString("it's a\\b"), "it''s a\\b");
   EXPECT_EQ(mysql.EscapeString("it's a\\b"), "it\\'s a\\\\b");
+  std::string literal = "(";
+  mssql.AppendBinaryLiteral(literal, "00FF");
+  mysql.AppendBinaryLiteral(literal, "00FF");
+  EXPECT_EQ(literal, "(0x00FFX'00FF'");
   EXPECT_EQ(mssql.GetTopSql("SELECT a FROM t", 100), "select top 100 a FROM t");
   EXPECT_EQ(mssql.GetTopSql("exec p", 5), "select top 5");
   EXPECT_EQ(mysql.GetTopSql("select a from t limit 3", 10), "select a from t limit 3 limit 10");

@@ -278,6 +278,13 @@ TEST(DateFormatParser, ParseDateTimeCases) {
   parser.SetLocaleTranslator(EnglishTranslator());
   const TNormalizeCase cases[] = {
       {"mm/dd/yy", "05/06/14", "2014-05-06 00:00:00.000"},
+      // Two-digit years as MySQL's %y reads them.
+      {"mm/dd/yy", "05/06/00", "2000-05-06 00:00:00.000"},
+      {"mm/dd/yy", "05/06/69", "2069-05-06 00:00:00.000"},
+      {"mm/dd/yy", "05/06/70", "1970-05-06 00:00:00.000"},
+      {"mm/dd/yy", "05/06/99", "1999-05-06 00:00:00.000"},
+      {"yymmdd", "851231", "1985-12-31 00:00:00.000"},
+      {"dd-mon-yy", "01-Jun-75", "1975-06-01 00:00:00.000"},
       {"mm/dd/yyyy", "", "1900-01-01 00:00:00.000"},
       {"mm/dd/yyyy", "2014-06-01", "1900-01-01 00:00:00.000"},
       {"no such format", "2014-06-01", "1900-01-01 00:00:00.000"},
@@ -360,6 +367,49 @@ TEST(DateFormatParser, ImpossiblePartsRaiseTheEncodingError) {
   }
   EXPECT_THROW(parser.ParseDateTime("2014-06-01 24:00:00", "yyyy-mm-dd hh24:mi:ss"), std::invalid_argument);
   EXPECT_EQ(parser.ParseDateTime("2016-02-29", "yyyy-mm-dd").ToText(), "2016-02-29 00:00:00.000");
+}
+
+// Whether a value reads under a field's format: it must fit one of the
+// catalogue formats behind the dialect text and name a real date.
+TEST(MysqlDateFormat, ValuesFitTheirFormatOrNot) {
+  TMysqlDateFormatParser parser;
+  parser.SetLocaleTranslator(EnglishTranslator());
+  struct TFitCase {
+    std::string_view Format;
+    std::string_view Value;
+    bool Fits;
+  };
+  const TFitCase cases[] = {
+      {"%d/%m/%Y", "05/06/2014", true},
+      {"%d/%m/%Y", " '05/06/2014' ", true},
+      {"%d/%m/%Y", "31/06/2014", false},
+      {"%d/%m/%Y", "29/02/2015", false},
+      {"%d/%m/%Y", "2014-06-05", false},
+      {"%d/%m/%Y", "05.06.2014", false},
+      {"%Y-%m-%d %H:%i:%s", "2014-06-01 03:04:05", true},
+      {"%Y-%m-%d %H:%i:%s", "2014-06-01 24:04:05", false},
+      {"%Y-%m-%d %H:%i:%s", "2014-06-01", false},
+      // Every fraction length shares one dialect text.
+      {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.5", true},
+      {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.005", true},
+      {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05.1234567", true},
+      {"%Y-%m-%d %H:%i:%s.%f", "2014-06-01 03:04:05", false},
+      {"%d %M %Y", "01 Jun 2014", true},
+      {"%d %M %Y", "01 Foo 2014", false},
+      {"%m/%d/%y", "05/06/75", true},
+      {"Excel Date", "41791", true},
+      {"Excel Date", "4179x", false},
+      {"dd/mm/yyyy", "05/06/2014", true},
+      {"dd/mm/yyyy", "5 June 2014", false},
+      {"detect per record", "2014-06-01 03:04:05", true},
+      {"detect per record", "not a date", false},
+      // No catalogue format: the server reads the value.
+      {"auto detect", "anything", true},
+      {"", "anything", true},
+      {"date_add(ParamName, interval 1 day)", "anything", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(parser.ValueFitsFormat(c.Value, c.Format), c.Fits) << c.Format << " <" << c.Value << ">";
 }
 
 // --- Samples and matchers ----------------------------------------------------

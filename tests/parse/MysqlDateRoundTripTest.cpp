@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "common/TestConnections.h"
 #include "parse/DateCatalogueCases.h"
@@ -60,6 +61,26 @@ TEST(MysqlDateRoundTrip, EveryCatalogueSampleInsertsAsItsDate) {
       EXPECT_EQ(stored.substr(0, 12), c.Expected.substr(11, 12));
     else
       EXPECT_EQ(stored.substr(0, 23), c.Expected);
+  }
+}
+
+// A two-digit year read by the parser and by the server's %y is the same
+// year, so both write strategies store the same date.
+TEST(MysqlDateRoundTrip, TwoDigitYearsReadAsTheServerReadsThem) {
+  auto connection = test::OpenMysql();
+  TMysqlDateFormatParser parser;
+  data::TQuery select(*connection);
+  select.SetSQL("SELECT DATE_FORMAT(str_to_date(:v, :f), '%Y-%m-%d')");
+  for (const auto& [value, format, sqlFormat] :
+       {std::tuple{"05/06/00", "mm/dd/yy", "%m/%d/%y"}, std::tuple{"05/06/69", "mm/dd/yy", "%m/%d/%y"},
+        std::tuple{"05/06/70", "mm/dd/yy", "%m/%d/%y"}, std::tuple{"05/06/99", "mm/dd/yy", "%m/%d/%y"},
+        std::tuple{"991231", "yymmdd", "%y%m%d"}, std::tuple{"01-Jun-85", "dd-mon-yy", "%d-%b-%y"}}) {
+    select.ParamByName("v").SetString(value);
+    select.ParamByName("f").SetString(sqlFormat);
+    select.Open();
+    ASSERT_FALSE(select.Eof());
+    EXPECT_EQ(parser.ParseDateTime(value, format).ToText().substr(0, 10), select.Field(0).AsString()) << value;
+    select.Close();
   }
 }
 

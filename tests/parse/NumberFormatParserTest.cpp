@@ -6,6 +6,7 @@
 
 #include "log/ULog.h"
 #include "log/UMemoryLogAppender.h"
+#include "parse/UConvertError.h"
 #include "parse/UFieldNumberFormats.h"
 #include "parse/UNumberFormatParser.h"
 #include "parse/UValueTextUtil.h"
@@ -70,7 +71,10 @@ TEST(NumberFormat, NormalizeNumberCases) {
       {'.', "1E5", "SQL", "485"},
       {'.', "FF", "DB", "255"},
       {'.', "FFFFFFFFFFFFFFFF", "SQL", "-1"},
-      {'.', "7FFFFFFFFFFFFFFF", "SQL", "9.22337203685478E18"},
+      // Exactly, never through a double.
+      {'.', "7FFFFFFFFFFFFFFF", "SQL", "9223372036854775807"},
+      {'.', "20000000000001", "SQL", "20000000000001"},
+      {'.', "2000000000000F", "DB", "9007199254741007"},
       {'.', "1e5", "SQL", "1e5"},
       {'.', "US$20", "SQL", "20"},
       {'.', "$20", "DB", "20"},
@@ -132,7 +136,8 @@ TEST(FieldNumberFormats, TheFirstValueDecidesAndIsLogged) {
   TFieldNumberFormats formats;
   formats.Reset({"price", "code"});
   EXPECT_EQ(formats.ParseNumber(0, "1,234", "SQL"), "1234");
-  EXPECT_EQ(formats.ParseNumber(0, "12,5", "SQL"), "125");  // still read as nfNormal
+  // Read as nfNormal, 12,5 would be 125: refused instead.
+  EXPECT_THROW(formats.ParseNumber(0, "12,5", "SQL"), EConvertError);
   EXPECT_EQ(formats.ParseNumber(1, "1E5", "DB"), "485");
   EXPECT_EQ(formats.ParseNumber(1, "10", "DB"), "16");
   TLog::GetGlobalLogger().RemoveAppender(&log);
@@ -144,6 +149,64 @@ TEST(FieldNumberFormats, TheFirstValueDecidesAndIsLogged) {
   formats.Reset({"price"});
   EXPECT_EQ(formats.Format(0), nfUndefined);
   EXPECT_EQ(formats.ParseNumber(0, "12,5", "SQL"), "12.5");
+}
+
+// A column's first value fixes its format; a later value reads in that
+// format or is refused, never turned into another number.
+TEST(FieldNumberFormats, LaterValuesReadInTheFirstValuesFormatOrAreRefused) {
+  struct TSequenceCase {
+    std::string_view First;
+    std::string_view FirstResult;
+    std::string_view Later;
+    std::string_view LaterResult;  // empty: refused
+  };
+  const TSequenceCase cases[] = {
+      {"1.234,56", "1234.56", "12.5", ""},           // the rewrite would give 125
+      {"1.234,56", "1234.56", "1.234.567,8", "1234567.8"},
+      {"1.234,56", "1234.56", "12,5-", "-12.5"},
+      {"1.234,56", "1234.56", "7", "7"},
+      {"1,234", "1234", "12,5", ""},                 // deleting the comma would give 125
+      {"1,234", "1234", "1,234,567.25", "1234567.25"},
+      {"1,234", "1234", "12,34,567", "1234567"},     // Indian grouping
+      {"1,234", "1234", "1,2,3", ""},
+      {"1,234", "1234", "1.5-", "-1.5"},
+      {"1,234", "1234", "2.5e3", "2.5e3"},
+      {"$20", "20", "$1,234.50", "1234.50"},
+      {"$20", "20", "US$5", "5"},
+      {"$20", "20", "-$5", ""},                      // the sign would be lost
+      {"$20", "20", "$1,2", ""},
+      {"true", "1", "no", "0"},
+      {"true", "1", "maybe", ""},                    // would read as 0
+      {"FF", "255", "10", "16"},
+      {"NumberInt(5)", "5", "NumberInt(x)", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.First) + " then " + std::string(c.Later));
+    TFieldNumberFormats formats;
+    formats.Reset({"amount"});
+    EXPECT_EQ(formats.ParseNumber(0, c.First, "SQL"), c.FirstResult);
+    if (c.LaterResult.empty()) {
+      try {
+        formats.ParseNumber(0, c.Later, "SQL");
+        ADD_FAILURE() << "no conversion error";
+      } catch (const EConvertError& e) {
+        EXPECT_NE(std::string(e.what()).find("amount"), std::string::npos) << e.what();
+      }
+    } else {
+      EXPECT_EQ(formats.ParseNumber(0, c.Later, "SQL"), c.LaterResult);
+      EXPECT_EQ(formats.ParseNumber(0, c.Later, "DB"), c.LaterResult);
+    }
+  }
+}
+
+// Only a verified number may stand unquoted in a statement.
+TEST(NumberFormat, NumberLiterals) {
+  for (std::string_view text : {"0", "-12", "+7", "12.5", "5.", ".5", "1e5", "1.5E-3", "-0.0000000001",
+                                "99999999999999999999999999999999999999"})
+    EXPECT_TRUE(TNumberFormatParser::IsNumberLiteral(text)) << text;
+  for (std::string_view text : {"", "-", ".", "e5", "1e", "1e+", "12,5", "1 2", " 1", "0x10", "1;drop table t",
+                                "nan", "inf", "1.2.3", "--1", "1-", "12abc", "(1)"})
+    EXPECT_FALSE(TNumberFormatParser::IsNumberLiteral(text)) << text;
 }
 
 TEST(NullTexts, WhatStandsForNull) {

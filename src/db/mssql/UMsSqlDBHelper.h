@@ -16,6 +16,10 @@ public:
   std::string GetParamSql(const std::string& paramName, const std::string& typeText) const override;
   std::string GetLobParamSql(const std::string& paramName, const std::string& typeText) const override;
   bool NeedStringToDateFunction() const override { return false; }
+  // 0x followed by the digits (T-SQL has no X'..').
+  void AppendBinaryLiteral(std::string& out, std::string_view hexDigits) const override {
+    out.append("0x").append(hexDigits);
+  }
   std::string GetTestSql() const override { return "select getdate()"; }
   std::string GetTopSql(const std::string& sql, int count) const override;
   std::string GetBlobTypeNames() const override { return "IMAGE, VARBINARY(MAX)"; }

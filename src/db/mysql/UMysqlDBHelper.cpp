@@ -27,22 +27,28 @@ long long VarcharLength(const std::string& lowerType) {
 
 }  // namespace
 
-std::string TMysqlDBHelper::EscapeString(const std::string& text) const {
-  if (data::TConnection* connection = Connection(); connection && connection->Connected()) {
-    return connection->EscapeString(text);
+void TMysqlDBHelper::AppendEscaped(std::string& out, std::string_view text) const {
+  constexpr std::string_view kSpecial("\\'\"\0\r\n\x1a", 7);
+  if (text.find_first_of(kSpecial) == std::string_view::npos) {
+    out.append(text);
+    return;
   }
-  std::string out;
-  out.reserve(text.size() + 8);
+  if (data::TConnection* connection = Connection(); connection && connection->Connected()) {
+    out.append(connection->EscapeString(text));
+    return;
+  }
   for (char c : text) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\'') {
-      out += "\\'";
-    } else {
-      out.push_back(c);
+    switch (c) {
+      case '\\': out.append("\\\\"); break;
+      case '\'': out.append("\\'"); break;
+      case '"': out.append("\\\""); break;
+      case '\0': out.append("\\0"); break;
+      case '\r': out.append("\\r"); break;
+      case '\n': out.append("\\n"); break;
+      case '\x1a': out.append("\\Z"); break;
+      default: out.push_back(c);
     }
   }
-  return out;
 }
 
 std::string TMysqlDBHelper::GetUpsertSql(const std::string& schema, const std::string& table,

@@ -10,10 +10,12 @@ public:
 
   // `name`, with "`" doubled inside.
   std::string QuoteName(const std::string& name) const override { return QuoteWith(name, '`', '`'); }
-  // With a bound connection the client library escapes, so the text is
-  // right whatever the server's sql_mode (NO_BACKSLASH_ESCAPES included);
-  // without one, backslashes are doubled and quotes written \'.
-  std::string EscapeString(const std::string& text) const override;
+  // A text without a quote, backslash, NUL, CR, LF or ctrl-Z needs no
+  // escaping in any sql_mode and is appended as it is. Otherwise, with a
+  // bound connection the client library escapes, so the text is right
+  // whatever the server's sql_mode (NO_BACKSLASH_ESCAPES included); without
+  // one, backslash escapes are written as the client library writes them.
+  void AppendEscaped(std::string& out, std::string_view text) const override;
   int GetCommitCount() const override { return 50; }
   std::string GetUpsertSql(const std::string& schema, const std::string& table,
                            const TStringList& values, const TStringList& fields,
