@@ -4,6 +4,7 @@
 #include <string_view>
 #include <stdexcept>
 
+#include "convert/session/UDBConvertGlobalStore.h"
 #include "db/UDBGlobalStore.h"
 #include "log/ULog.h"
 #include "platform/CommandLine.h"
@@ -41,13 +42,23 @@ void TDBConvertApp::CreateObjects() {
   InitTargetDBType();
   if (!SourceDBType.empty()) SourceDBObjectFactory = std::make_unique<TDBObjectFactory>(SourceDBType);
   if (!TargetDBType.empty()) TargetDBObjectFactory = std::make_unique<TDBObjectFactory>(TargetDBType);
+  SourceConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
+  TargetConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
+  if (SourceDBObjectFactory) SourceConvertObjectFactory->SetConnection(&SourceDBObjectFactory->GetConnection());
+  if (TargetDBObjectFactory) TargetConvertObjectFactory->SetConnection(&TargetDBObjectFactory->GetConnection());
   TDBGlobalStore::Set(SourceDBObjectFactory.get(), TargetDBObjectFactory.get());
+  TDBConvertGlobalStore::Set(SourceConvertObjectFactory.get(), TargetConvertObjectFactory.get());
 }
 
+// In the reverse order of CreateObjects: nothing is published that is gone,
+// and the convert factories go before the connections they point at.
 void TDBConvertApp::FreeObjects() {
+  TDBConvertGlobalStore::Set(nullptr, nullptr);
   TDBGlobalStore::Set(nullptr, nullptr);
-  SourceDBObjectFactory.reset();
+  TargetConvertObjectFactory.reset();
+  SourceConvertObjectFactory.reset();
   TargetDBObjectFactory.reset();
+  SourceDBObjectFactory.reset();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/UConvertApp.h"
+#include "convert/session/UDBConvertObjectFactory.h"
 #include "db/UDBObjectFactory.h"
 
 namespace larkspan {
@@ -22,6 +23,10 @@ public:
   // Nil when the kind name is empty.
   std::unique_ptr<TDBObjectFactory> SourceDBObjectFactory;
   std::unique_ptr<TDBObjectFactory> TargetDBObjectFactory;
+  // Readers, writers and date parsers of each side, bound to that side's
+  // connection when the side exists.
+  std::unique_ptr<TDBConvertObjectFactory> SourceConvertObjectFactory;
+  std::unique_ptr<TDBConvertObjectFactory> TargetConvertObjectFactory;
 
   // Until the unattended runner is built, a command line that asks for work
   // fails loudly instead of ending as if the work were done.

@@ -6,12 +6,16 @@
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "convert/mssql/UMsSqlConvertClassInit.h"
 #include "convert/mysql/UMysqlConvertClassInit.h"
+#include "convert/read/UDBReadSettings.h"
+#include "schema/UFieldTypeSettings.h"
 
 namespace larkspan {
 
 void InitializeUnits() {
   TDebugHelper::Initialize();
   TAppSettings::Load();
+  TDBReadSettings::Load();
+  TFieldTypeSettings::Load();
   RegisterMsSqlDBClasses();
   RegisterMysqlDBClasses();
   RegisterMsSqlConvertClasses();

@@ -1,7 +1,9 @@
 #include "parse/UValueTextUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/Utf8.h"
 #include "platform/data/Query.h"
@@ -22,14 +24,68 @@ bool IsDateTimeType(data::TFieldType type) {
          type == ftTimeStampOffset;
 }
 
-// Nanoseconds as decimal digits after the point: 50000000 -> "05".
-std::string FractionDigits(std::uint32_t nanoseconds) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%09u", nanoseconds % 1'000'000'000u);
-  std::string text = digits;
-  while (text.size() > 1 && text.back() == '0') text.pop_back();
-  return text;
+// Digits the nanoseconds need so that none is lost: 5 ms -> 3, 0 -> 0.
+int SignificantFractionDigits(std::uint32_t nanoseconds) {
+  if (nanoseconds == 0) return 0;
+  int digits = 9;
+  for (; nanoseconds % 10 == 0; nanoseconds /= 10) --digits;
+  return digits;
 }
+
+// A fixed buffer the texts are put together in, so a value costs no
+// allocation of its own.
+class TDateTimeWriter {
+public:
+  void Char(char c) { text_[length_++] = c; }
+  // At least `width` digits, more when the number needs them.
+  void Number(unsigned value, int width) {
+    char digits[12];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    for (int i = count; i < width; ++i) Char('0');
+    while (count > 0) Char(digits[--count]);
+  }
+  void Date(const data::TDateTimeParts& p) {
+    Number(static_cast<unsigned>(p.Year), 4);
+    Char('-');
+    Number(static_cast<unsigned>(p.Month), 2);
+    Char('-');
+    Number(static_cast<unsigned>(p.Day), 2);
+  }
+  // A negative time (MySQL TIME) comes with its Negative flag (or negative
+  // parts); the sign is the whole value's.
+  void Time(const data::TDateTimeParts& p, int fractionDigits) {
+    if (p.Negative || p.Hour < 0 || p.Minute < 0 || p.Second < 0) Char('-');
+    Number(static_cast<unsigned>(std::abs(p.Hour)), 2);
+    Char(':');
+    Number(static_cast<unsigned>(std::abs(p.Minute)), 2);
+    Char(':');
+    Number(static_cast<unsigned>(std::abs(p.Second)), 2);
+    const int digits = std::max(std::clamp(fractionDigits, 0, 9), SignificantFractionDigits(p.Fraction));
+    if (digits == 0) return;
+    Char('.');
+    char nine[9];
+    std::uint32_t rest = p.Fraction % 1'000'000'000u;
+    for (int i = 8; i >= 0; --i, rest /= 10) nine[i] = static_cast<char>('0' + rest % 10);
+    for (int i = 0; i < digits; ++i) Char(nine[i]);
+  }
+  void Offset(int offsetMinutes) {
+    Char(' ');
+    Char(offsetMinutes < 0 ? '-' : '+');
+    const unsigned minutes = static_cast<unsigned>(std::abs(offsetMinutes));
+    Number(minutes / 60, 2);
+    Char(':');
+    Number(minutes % 60, 2);
+  }
+  void AssignTo(std::string& out) const { out.assign(text_, length_); }
+
+private:
+  char text_[64];
+  std::size_t length_ = 0;
+};
 
 // Replaces every occurrence of `token`, compared without regard to case.
 void ReplaceToken(std::string& text, std::string_view token, std::string_view value) {
@@ -50,46 +106,63 @@ void ReplaceToken(std::string& text, std::string_view token, std::string_view va
 
 }  // namespace
 
-std::string DateTimeFieldText(data::TFieldType type, const data::TDateTimeParts& p) {
+void FormatDateTimeText(data::TFieldType type, const data::TDateTimeParts& parts, int fractionDigits,
+                        std::string& out) {
   using enum data::TFieldType;
-  char buffer[160];
+  TDateTimeWriter writer;
   switch (type) {
     case ftDate:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.Year, p.Month, p.Day);
-      return buffer;
+      writer.Date(parts);
+      break;
     case ftTime:
-      // The sign of a negative time (MySQL TIME) belongs to the whole value.
-      std::snprintf(buffer, sizeof buffer, "%s%02d:%02d:%02d", p.Negative ? "-" : "", p.Hour,
-                    p.Minute, p.Second);
-      return buffer;
+      writer.Time(parts, fractionDigits);
+      break;
     case ftDateTime:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day,
-                    p.Hour, p.Minute, p.Second);
-      return buffer;
     case ftTimeStamp:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%s", p.Year, p.Month, p.Day,
-                    p.Hour, p.Minute, p.Second, FractionDigits(p.Fraction).c_str());
-      return buffer;
-    case ftTimeStampOffset: {
-      // The sign belongs to the whole offset: -00:30, -05:30 (not 00:30, -05:-30).
-      const int offset = std::abs(p.OffsetMinutes);
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%s %s%02d:%02d", p.Year,
-                    p.Month, p.Day, p.Hour, p.Minute, p.Second, FractionDigits(p.Fraction).c_str(),
-                    p.OffsetMinutes < 0 ? "-" : "", offset / 60, offset % 60);
-      return buffer;
-    }
+      writer.Date(parts);
+      writer.Char(' ');
+      writer.Time(parts, fractionDigits);
+      break;
+    case ftTimeStampOffset:
+      writer.Date(parts);
+      writer.Char(' ');
+      writer.Time(parts, fractionDigits);
+      writer.Offset(parts.OffsetMinutes);
+      break;
     default:
-      return {};
+      out.clear();
+      return;
   }
+  writer.AssignTo(out);
+}
+
+std::string DateTimeFieldText(data::TFieldType type, const data::TDateTimeParts& parts, int fractionDigits) {
+  std::string text;
+  FormatDateTimeText(type, parts, fractionDigits, text);
+  return text;
+}
+
+void FieldValueToText(const data::TField& field, std::string& out) {
+  if (field.IsNull()) {
+    out.clear();
+    return;
+  }
+  if (!IsDateTimeType(field.DataType())) {
+    out.assign(field.AsText());
+    return;
+  }
+  data::TDateTimeParts parts;
+  if (!field.AsDateTime(parts)) {
+    throw std::runtime_error("The date/time value '" + std::string(field.AsText()) + "' of column \"" +
+                             field.Name() + "\" cannot be read");
+  }
+  FormatDateTimeText(field.DataType(), parts, field.Scale(), out);
 }
 
 std::string FieldValueToText(const data::TField& field) {
-  if (field.IsNull()) return {};
-  if (IsDateTimeType(field.DataType())) {
-    data::TDateTimeParts parts;
-    if (field.AsDateTime(parts)) return DateTimeFieldText(field.DataType(), parts);
-  }
-  return field.AsString();
+  std::string text;
+  FieldValueToText(field, text);
+  return text;
 }
 
 std::string ReplaceDateTokens(std::string_view text) {

@@ -19,16 +19,32 @@ bool IsNullText(std::string_view value);
 // batch strategy): empty, "-", "--" and "N/A" in any letter case.
 bool IsNullNumberText(std::string_view value);
 
-// The canonical text of a date/time value: ftDate "yyyy-mm-dd", ftTime
-// "hh:nn:ss", ftDateTime "yyyy-mm-dd hh:nn:ss", ftTimeStamp with the
-// fraction after a point, ftTimeStampOffset with the zone's hour and minute
-// after a blank. The fraction is written with its leading zeros and without
-// trailing ones (".05" for 50 ms, ".0" for none). Empty for other types.
-std::string DateTimeFieldText(data::TFieldType type, const data::TDateTimeParts& parts);
+// The canonical texts of date/time values, the same for every server and
+// locale, so that the writers read them back exactly:
+//   ftDate             "yyyy-mm-dd"
+//   ftTime             "hh:nn:ss[.f...]"   (a negative MySQL time: "-hhh:nn:ss")
+//   ftDateTime,
+//   ftTimeStamp        "yyyy-mm-dd hh:nn:ss[.f...]"
+//   ftTimeStampOffset  "yyyy-mm-dd hh:nn:ss[.f...] +hh:mm" (or " -hh:mm")
+// Years have four digits ("0001"). The fraction has `fractionDigits` digits
+// (the column's precision: ".003" for 3 ms in a datetime, ".0000000" for a
+// whole second in a datetime2(7)); it grows beyond that only when the value
+// holds more digits than the column declares, so no digit is ever lost, and
+// it is left out when it has no digit. Writes into `out`, whose memory is
+// reused (the readers call this for every value).
+void FormatDateTimeText(data::TFieldType type, const data::TDateTimeParts& parts, int fractionDigits,
+                        std::string& out);
+// The same as a new text; empty for a type that is not a date/time type.
+std::string DateTimeFieldText(data::TFieldType type, const data::TDateTimeParts& parts,
+                              int fractionDigits = 0);
 
 // The text a reader hands on for a field of the current row: date/time
-// fields in their canonical text, every other field its plain value; a
-// null field gives an empty text.
+// fields in their canonical text with as many fraction digits as the
+// column's scale, every other field its plain value; a null field gives an
+// empty text. A date/time value the data layer cannot split into its parts
+// fails with the column's name and the value, rather than going on in
+// another form.
+void FieldValueToText(const data::TField& field, std::string& out);
 std::string FieldValueToText(const data::TField& field);
 
 // Puts the current local date and time into a file name: "#yyyy#", "#mm#",

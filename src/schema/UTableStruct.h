@@ -50,6 +50,8 @@ public:
   // ftUnknown for a name without an entry. Setting a name twice fails.
   data::TFieldType FieldDataType(std::string_view name) const;
   void SetFieldDataType(std::string_view name, data::TFieldType type);
+  // Sets or replaces the name's type.
+  void ReplaceFieldDataType(std::string_view name, data::TFieldType type);
   bool HasFieldDataTypes() const;
   void ClearFieldDataTypes();
 
@@ -60,8 +62,21 @@ public:
   bool IsDateTimeField(std::string_view name) const;
   bool HasAutoDetectDateFormat() const;
 
+  // Sample rows hold value texts by source column, in the order of
+  // FieldNames; the column count is that of the first row. Each reader
+  // fails with "TTableStruct.<reader>, FieldName: <field> FieldIndex: <i> >
+  //  Source Column Count: <n> - 1" for a field beyond the sampled columns,
+  // changing nothing after that field.
+
+  // Replaces every "auto detect" date format of a field taking part by the
+  // dialect format detected from the field's sample column.
   void ReadSourceSample(const TSampleRows& samples);
+  // For a file destination: DateFormats and NumberFields afresh, a usable
+  // detected date format (not "yyyymm", "yymmdd" nor an Excel serial) per
+  // date column, number columns listed.
   void ReadSourceSampleForToFile(const TSampleRows& samples);
+  // Field data types guessed from the samples: memo for long texts, time
+  // stamp or date-time for dates, then integer, float, else string.
   void ReadSourceSampleForFieldTypes(const TSampleRows& samples);
 
 private:

@@ -63,21 +63,26 @@ TEST(MysqlDateRoundTrip, EveryCatalogueSampleInsertsAsItsDate) {
   }
 }
 
-// Readers hand date fields on in their canonical texts.
+// Readers hand date fields on in their canonical texts, fractions to the
+// column's precision included (a DATETIME(3) is a date-time field too).
 TEST(MysqlFieldText, DateFieldsOfARealResultTakeTheirCanonicalText) {
   auto connection = test::OpenMysql();
   data::TQuery query(*connection);
   query.SetSQL(
       "SELECT CAST('2014-06-01' AS DATE), CAST('2014-06-01 03:04:05.123' AS DATETIME(3)), "
-      "CAST('03:04:05' AS TIME), 42, 'text', NULL");
+      "CAST('03:04:05' AS TIME), 42, 'text', NULL, CAST('2014-06-01 03:04:05.005' AS DATETIME(3)), "
+      "CAST('2014-06-01 03:04:05' AS DATETIME(6)), CAST('-838:59:59.5' AS TIME(1))");
   query.Open();
   ASSERT_FALSE(query.Eof());
   EXPECT_EQ(FieldValueToText(query.Field(0)), "2014-06-01");
-  EXPECT_EQ(FieldValueToText(query.Field(1)), "2014-06-01 03:04:05");
+  EXPECT_EQ(FieldValueToText(query.Field(1)), "2014-06-01 03:04:05.123");
   EXPECT_EQ(FieldValueToText(query.Field(2)), "03:04:05");
   EXPECT_EQ(FieldValueToText(query.Field(3)), "42");
   EXPECT_EQ(FieldValueToText(query.Field(4)), "text");
   EXPECT_EQ(FieldValueToText(query.Field(5)), "");
+  EXPECT_EQ(FieldValueToText(query.Field(6)), "2014-06-01 03:04:05.005");
+  EXPECT_EQ(FieldValueToText(query.Field(7)), "2014-06-01 03:04:05.000000");
+  EXPECT_EQ(FieldValueToText(query.Field(8)), "-838:59:59.5");
 }
 
 }  // namespace

@@ -153,31 +153,68 @@ TEST(NullTexts, WhatStandsForNull) {
   for (std::string_view text : {"null", " ", "0", "---", "NA"}) EXPECT_FALSE(IsNullNumberText(text)) << text;
 }
 
+// One canonical text per date/time type; the fraction keeps its leading
+// zeros and has the column's digits (more only when the value holds more).
 TEST(DateTimeFieldText, CanonicalTextsOfDateTimeFields) {
-  using data::TFieldType;
+  using enum data::TFieldType;
+  struct Case {
+    data::TFieldType type;
+    std::uint32_t fraction;
+    int offset;
+    int digits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ftDate, 0, 0, 0, "2014-06-01"},
+      {ftDate, 5'000'000, 0, 3, "2014-06-01"},
+      {ftTime, 0, 0, 0, "03:04:05"},
+      {ftTime, 5'000, 0, 7, "03:04:05.0000050"},
+      {ftTime, 0, 0, 7, "03:04:05.0000000"},
+      {ftDateTime, 0, 0, 0, "2014-06-01 03:04:05"},
+      {ftDateTime, 3'000'000, 0, 3, "2014-06-01 03:04:05.003"},
+      {ftDateTime, 997'000'000, 0, 3, "2014-06-01 03:04:05.997"},
+      {ftDateTime, 0, 0, 3, "2014-06-01 03:04:05.000"},
+      {ftDateTime, 5'000'000, 0, 0, "2014-06-01 03:04:05.005"},  // scale unknown: nothing lost
+      {ftTimeStamp, 0, 0, 0, "2014-06-01 03:04:05"},
+      {ftTimeStamp, 50'000'000, 0, 2, "2014-06-01 03:04:05.05"},
+      {ftTimeStamp, 5'000'000, 0, 3, "2014-06-01 03:04:05.005"},
+      {ftTimeStamp, 123'456'700, 0, 7, "2014-06-01 03:04:05.1234567"},
+      {ftTimeStamp, 123'456'789, 0, 7, "2014-06-01 03:04:05.123456789"},
+      {ftTimeStampOffset, 123'456'700, -330, 7, "2014-06-01 03:04:05.1234567 -05:30"},
+      {ftTimeStampOffset, 5'000'000, -30, 7, "2014-06-01 03:04:05.0050000 -00:30"},
+      {ftTimeStampOffset, 0, 480, 0, "2014-06-01 03:04:05 +08:00"},
+      {ftTimeStampOffset, 0, 0, 0, "2014-06-01 03:04:05 +00:00"},
+      {ftString, 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    data::TDateTimeParts parts;
+    parts.Year = 2014, parts.Month = 6, parts.Day = 1, parts.Hour = 3, parts.Minute = 4, parts.Second = 5;
+    parts.Fraction = c.fraction;
+    parts.OffsetMinutes = c.offset;
+    EXPECT_EQ(DateTimeFieldText(c.type, parts, c.digits), c.text)
+        << data::FieldTypeName(c.type) << " " << c.fraction << " ns, " << c.digits << " digits";
+  }
+}
+
+TEST(DateTimeFieldText, YearsBeforeOneThousandAndTimesBeyondADay) {
   data::TDateTimeParts parts;
-  parts.Year = 2014, parts.Month = 6, parts.Day = 1, parts.Hour = 3, parts.Minute = 4, parts.Second = 5;
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftDate, parts), "2014-06-01");
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTime, parts), "03:04:05");
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftDateTime, parts), "2014-06-01 03:04:05");
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStamp, parts), "2014-06-01 03:04:05.0");
-  parts.Fraction = 50'000'000;  // 50 ms must not read as half a second
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStamp, parts), "2014-06-01 03:04:05.05");
-  parts.Fraction = 123'456'700;
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStamp, parts), "2014-06-01 03:04:05.1234567");
-  parts.OffsetMinutes = -330;
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 -05:30");
-  parts.OffsetMinutes = -30;  // the sign of a zone less than an hour west
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 -00:30");
-  parts.OffsetMinutes = 480;
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftTimeStampOffset, parts), "2014-06-01 03:04:05.1234567 08:00");
-  EXPECT_EQ(DateTimeFieldText(TFieldType::ftString, parts), "");
-  // A negative time is negative as a whole (the text form has no fraction).
-  const std::pair<const char*, const char*> times[] = {
-      {"-838:59:59", "-838:59:59"}, {"-00:30:00", "-00:30:00"}, {"-00:00:00.5", "-00:00:00"}, {"838:59:59", "838:59:59"}};
+  parts.Year = 1, parts.Month = 1, parts.Day = 1;
+  EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftDate, parts), "0001-01-01");
+  parts.Year = 999;
+  EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftDateTime, parts), "0999-01-01 00:00:00");
+  data::TDateTimeParts span;
+  span.Hour = -838, span.Minute = -59, span.Second = -59;
+  EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, span), "-838:59:59");
+  span.Hour = 0, span.Minute = -30, span.Second = 0;
+  EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, span), "-00:30:00");
+  // A negative time read from its text is negative as a whole.
+  const std::pair<const char*, const char*> times[] = {{"-838:59:59", "-838:59:59"},
+                                                       {"-00:30:00", "-00:30:00"},
+                                                       {"-00:00:00.5", "-00:00:00.5"},
+                                                       {"838:59:59", "838:59:59"}};
   for (const auto& [text, expected] : times) {
     ASSERT_TRUE(data::ParseDateTimeText(text, parts)) << text;
-    EXPECT_EQ(DateTimeFieldText(TFieldType::ftTime, parts), expected) << text;
+    EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, parts), expected) << text;
   }
 }
 

@@ -10,6 +10,19 @@ namespace larkspan {
 // A forward-only row source that hands out one row at a time, every column
 // value already turned into text. A NULL is told apart from an empty text
 // by IsNull, so that it can arrive as NULL.
+//
+// Value texts are the same for every server and locale:
+// - binary values (binary, varbinary, image, blobs): two upper-case hex
+//   digits per byte, no prefix ("0AFF" for 0x0A 0xFF); this is only the
+//   transport form, the writers store the bytes (see parse/UHexText.h);
+// - dates and times: "yyyy-mm-dd", "hh:nn:ss[.f...]",
+//   "yyyy-mm-dd hh:nn:ss[.f...]" and "yyyy-mm-dd hh:nn:ss[.f...] +hh:mm",
+//   the fraction with the column's digits (see FormatDateTimeText in
+//   parse/UValueTextUtil.h);
+// - everything else: the data layer's text (numbers exact, in plain
+//   decimal notation; texts as UTF-8; booleans "True"/"False").
+// GetValue writes into the caller's string, so a row loop that keeps its
+// strings allocates nothing per value once they are large enough.
 class TDataReader : public TObject {
 public:
   virtual std::int64_t GetRowNo() const { return rowNo_; }
