@@ -15,9 +15,13 @@
 #include "app/UUnitInit.h"
 #include "common/FileBytes.h"
 #include "common/TempFolder.h"
+#include "convert/read/UDBReadSettings.h"
+#include "convert/session/UDBConvertGlobalStore.h"
+#include "db/UDBGlobalStore.h"
 #include "log/ULog.h"
 #include "platform/CommandLine.h"
 #include "platform/Registry.h"
+#include "schema/UFieldTypeSettings.h"
 
 namespace larkspan {
 namespace {
@@ -87,11 +91,22 @@ TEST_F(AppShellTest, CommandLineRunUsesNoWindowAndWritesNoExceptionLog) {
   EXPECT_EQ(app.TargetDBObjectFactory->GetConnection().ProviderName, "MySQL");
   EXPECT_EQ(app.GetTargetLogonOption()->GetDBType(), "Mysql");
   EXPECT_EQ(app.GetSourceDBInfo(), "") << "not connected";
+  // Each side's convert factory works on that side's connection.
+  ASSERT_NE(app.SourceConvertObjectFactory, nullptr);
+  EXPECT_EQ(app.SourceConvertObjectFactory->Connection(), &app.SourceDBObjectFactory->GetConnection());
+  EXPECT_EQ(app.TargetConvertObjectFactory->Connection(), &app.TargetDBObjectFactory->GetConnection());
+  EXPECT_EQ(app.TargetConvertObjectFactory->GetConvertDBType(), "Mysql");
+  EXPECT_EQ(TDBConvertGlobalStore::SourceConvertObjectFactory(), app.SourceConvertObjectFactory.get());
+  EXPECT_EQ(TDBConvertGlobalStore::TargetConvertObjectFactory(), app.TargetConvertObjectFactory.get());
+  EXPECT_EQ(TDBGlobalStore::SourceDBObjectFactory(), app.SourceDBObjectFactory.get());
 
   TDebugHelper::ClearLog();
   // Nothing to do: the run ends normally and frees the application object.
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(TApp::Instance(), nullptr);
+  EXPECT_EQ(TDBConvertGlobalStore::SourceConvertObjectFactory(), nullptr);
+  EXPECT_EQ(TDBConvertGlobalStore::TargetConvertObjectFactory(), nullptr);
+  EXPECT_EQ(TDBGlobalStore::TargetDBObjectFactory(), nullptr);
   EXPECT_NE(TDebugHelper::GetLogText().find("[debug]\tStart larkspan"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folders_.Root() + "/data/larkspan/exception.log"));
 }
@@ -166,6 +181,20 @@ TEST_F(AppShellTest, SystemInfoNamesLanguageAndDecimalSeparator) {
   EXPECT_TRUE(std::regex_search(info, std::regex("^Linux .+\r\nSystem Language: .+\r\n"
                                                  "System Decimal Separator: .$")))
       << info;
+}
+
+// The two settings of config.ini are read while the units start.
+TEST_F(AppShellTest, UnitStartUpReadsTheReadBufferAndTheDefaultFieldType) {
+  EXPECT_EQ(TDBReadSettings::ReadBuffer(), 50);
+  EXPECT_EQ(TFieldTypeSettings::DefaultFieldType(), "");
+  std::ofstream(GetConfigIniFileName()) << "[DBRead]\nReadBuffer=500\n[DBImport]\nDefaultFieldType=text\n";
+  FinalizeUnits();
+  InitializeUnits();
+  EXPECT_EQ(TDBReadSettings::ReadBuffer(), 500);
+  EXPECT_EQ(TFieldTypeSettings::DefaultFieldType(), "text");
+  std::filesystem::remove(GetConfigIniFileName());
+  TDBReadSettings::Load();
+  TFieldTypeSettings::Load();
 }
 
 TEST_F(AppShellTest, ShowLaunchDefaultsToTrueAndIsStoredInverted) {
