@@ -18,7 +18,7 @@ namespace larkspan::test {
 // per-kind object factory (connection, dictionary) and the convert factory
 // (readers). No target side.
 class TestSourceSide {
-public:
+ public:
   TestSourceSide() {
     RegisterMsSqlDBClasses();
     RegisterMsSqlConvertClasses();
@@ -40,7 +40,7 @@ public:
   data::TConnection& Connection() { return factory_->GetConnection(); }
   void Exec(const std::string& sql) { Connection().ExecSQL(sql); }
 
-private:
+ private:
   std::unique_ptr<TDBObjectFactory> factory_;
   TDBConvertObjectFactory convert_;
 };

@@ -16,6 +16,8 @@ bool T1ItemSourceSetOptions::SameAs(const TDataConvertModel& other) const {
   return that && SourceOptions().SameAs(that->SourceOptions());
 }
 
-void T1ItemSourceSetOptions::GetSourceDescription(std::string& text) const { SourceOptions().GetSourceName(text); }
+void T1ItemSourceSetOptions::GetSourceDescription(std::string& text) const {
+  SourceOptions().GetSourceName(text);
+}
 
 }  // namespace larkspan

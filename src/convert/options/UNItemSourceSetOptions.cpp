@@ -23,7 +23,8 @@ void TNItemSourceSetOptions::WriteSessionOptions(TMyIniFile& ini, const std::str
 
 void TNItemSourceSetOptions::ReadSessionOptions(const TMyIniFile& ini, const std::string& section) {
   choiceOptions_->ReadSessionOptions(ini, section);
-  if (!IsNToN() || ini.ValueExists(section, kMapColumnsKey)) SourceOptions().ReadSessionOptions(ini, section);
+  if (!IsNToN() || ini.ValueExists(section, kMapColumnsKey))
+    SourceOptions().ReadSessionOptions(ini, section);
   if (choiceOptions_->GetItemCount() == 0) return;
   choiceOptions_->PutItemInto(SourceOptions(), 0);
   SourceOptions().Refresh();
@@ -31,7 +32,8 @@ void TNItemSourceSetOptions::ReadSessionOptions(const TMyIniFile& ini, const std
 
 bool TNItemSourceSetOptions::SameAs(const TDataConvertModel& other) const {
   const auto* that = dynamic_cast<const TNItemSourceSetOptions*>(&other);
-  return that && choiceOptions_->SameAs(*that->choiceOptions_) && SourceOptions().SameAs(that->SourceOptions());
+  return that && choiceOptions_->SameAs(*that->choiceOptions_) &&
+         SourceOptions().SameAs(that->SourceOptions());
 }
 
 void TNItemSourceSetOptions::SelectItem(int index) {

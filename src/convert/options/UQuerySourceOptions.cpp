@@ -15,7 +15,8 @@ TQuerySourceOptions::TQuerySourceOptions() {
   tableStruct->SetFactory(&RequireSourceDBObjectFactory("TQuerySourceOptions"));
   dbTableStruct_ = tableStruct.get();
   SetTableStruct(std::move(tableStruct));
-  std::unique_ptr<TDBReader> reader = RequireSourceConvertObjectFactory("TQuerySourceOptions").CreateReader();
+  std::unique_ptr<TDBReader> reader =
+      RequireSourceConvertObjectFactory("TQuerySourceOptions").CreateReader();
   dbReader_ = reader.get();
   SetDataReader(std::move(reader));
 }
@@ -71,6 +72,8 @@ void TQuerySourceOptions::PrepareDataReader() {
 
 bool TQuerySourceOptions::HasSource() const { return !GetStatement().empty(); }
 
-void TQuerySourceOptions::ApplySelectedColumns() { dbTableStruct_->FillStructBySql(GetStatement()); }
+void TQuerySourceOptions::ApplySelectedColumns() {
+  dbTableStruct_->FillStructBySql(GetStatement());
+}
 
 }  // namespace larkspan

@@ -20,13 +20,14 @@ void TSchemaChoiceOptions::ReadSessionOptions(const TMyIniFile& ini, const std::
 
 bool TSchemaChoiceOptions::SameAs(const TDataConvertModel& other) const {
   const auto* that = dynamic_cast<const TSchemaChoiceOptions*>(&other);
-  return that && schemaOptions_.SameAs(that->schemaOptions_) && itemsOptions_.SameAs(that->itemsOptions_);
+  return that && schemaOptions_.SameAs(that->schemaOptions_) &&
+         itemsOptions_.SameAs(that->itemsOptions_);
 }
 
 std::string TSchemaChoiceOptions::GetItemName(int index) const {
   if (index < 0 || index >= GetItemCount()) {
-    throw std::out_of_range("TSchemaChoiceOptions: there is no table " + std::to_string(index + 1) + " among the " +
-                            std::to_string(GetItemCount()) + " table(s) chosen");
+    throw std::out_of_range("TSchemaChoiceOptions: there is no table " + std::to_string(index + 1) +
+                            " among the " + std::to_string(GetItemCount()) + " table(s) chosen");
   }
   return itemsOptions_.Items[static_cast<std::size_t>(index)];
 }

@@ -31,7 +31,7 @@ std::string QuotedList(const std::vector<std::string>& names) {
 
 // Closes a reader however the reading ends.
 class TReaderCloser {
-public:
+ public:
   explicit TReaderCloser(TDataReader& reader) : reader_(reader) {}
   ~TReaderCloser() {
     try {
@@ -42,7 +42,7 @@ public:
   TReaderCloser(const TReaderCloser&) = delete;
   TReaderCloser& operator=(const TReaderCloser&) = delete;
 
-private:
+ private:
   TDataReader& reader_;
 };
 
@@ -56,7 +56,9 @@ void TSourceOptions::SetTableStruct(std::unique_ptr<TTableStruct> tableStruct) {
   tableStruct_ = std::move(tableStruct);
 }
 
-void TSourceOptions::SetDataReader(std::unique_ptr<TDataReader> reader) { dataReader_ = std::move(reader); }
+void TSourceOptions::SetDataReader(std::unique_ptr<TDataReader> reader) {
+  dataReader_ = std::move(reader);
+}
 
 void TSourceOptions::WriteSessionOptions(TMyIniFile& ini, const std::string& section) {
   std::string positions;
@@ -77,8 +79,8 @@ void TSourceOptions::ReadSessionOptions(const TMyIniFile& ini, const std::string
   for (const std::string& position : entries.Lines()) {
     long long value = 0;
     if (!TryParseInteger(TrimBlanks(position), value) || value < 1 || value > 1'000'000) {
-      throw std::runtime_error("Session key \"" + std::string(kColumnsKey) + "\" holds \"" + positions +
-                               "\": \"" + position + "\" is not a column position");
+      throw std::runtime_error("Session key \"" + std::string(kColumnsKey) + "\" holds \"" +
+                               positions + "\": \"" + position + "\" is not a column position");
     }
     SelectedColumns.Add(std::to_string(value - 1));
   }
@@ -110,7 +112,8 @@ void TSourceOptions::Refresh() {
     OriginColumnNames.Add(text);
   }
   // A failed count (-1) gives no samples.
-  const std::int64_t rows = std::min<std::int64_t>(std::max<std::int64_t>(recordCount, 0), kSampleRowCount);
+  const std::int64_t rows =
+      std::min<std::int64_t>(std::max<std::int64_t>(recordCount, 0), kSampleRowCount);
   for (std::int64_t row = 0; row < rows; ++row) {
     if (row > 0) reader.Next();
     if (!reader.HasNext()) break;
@@ -148,7 +151,8 @@ TDataReader& TSourceOptions::GetDataReader() {
 
 TStringList TSourceOptions::GetSelectedColumnNames() const {
   TStringList names;
-  for (int position : CheckedSelection(false)) names.Add(OriginColumnNames[static_cast<std::size_t>(position)]);
+  for (int position : CheckedSelection(false))
+    names.Add(OriginColumnNames[static_cast<std::size_t>(position)]);
   return names;
 }
 
@@ -160,14 +164,16 @@ void TSourceOptions::SelectAllColumns() {
 
 bool TSourceOptions::IsAllColumnsSelected() const {
   if (CanMatchByNames() && !SelectedColumnNames.Empty()) {
-    return TrimBlanks(SelectedColumnNames.Join("\r\n")) == TrimBlanks(OriginColumnNames.Join("\r\n"));
+    return TrimBlanks(SelectedColumnNames.Join("\r\n")) ==
+           TrimBlanks(OriginColumnNames.Join("\r\n"));
   }
   // Every column once, in source order: a reordered or repeated selection
   // of as many columns is not all of them.
   if (SelectedColumnCount() != OriginColumnCount()) return false;
   for (int i = 0; i < SelectedColumnCount(); ++i) {
     long long position = -1;
-    if (!TryParseInteger(SelectedColumns[static_cast<std::size_t>(i)], position) || position != i) return false;
+    if (!TryParseInteger(SelectedColumns[static_cast<std::size_t>(i)], position) || position != i)
+      return false;
   }
   return true;
 }
@@ -178,7 +184,8 @@ void TSourceOptions::RebuildSelectedColumns() {
 }
 
 void TSourceOptions::ValidateSelectedColumns() {
-  const std::vector<int> positions = CheckedSelection(CanMatchByNames() && !SelectedColumnNames.Empty());
+  const std::vector<int> positions =
+      CheckedSelection(CanMatchByNames() && !SelectedColumnNames.Empty());
   SelectedColumns.Clear();
   for (int position : positions) SelectedColumns.Add(std::to_string(position));
 }
@@ -198,7 +205,8 @@ std::vector<int> TSourceOptions::CheckedSelection(bool byNames) const {
   } else {
     for (const std::string& entry : SelectedColumns.Lines()) {
       long long position = -1;
-      if (!TryParseInteger(TrimBlanks(entry), position) || position < 0 || position >= OriginColumnCount()) {
+      if (!TryParseInteger(TrimBlanks(entry), position) || position < 0 ||
+          position >= OriginColumnCount()) {
         missing.push_back(entry);
       } else {
         positions.push_back(static_cast<int>(position));
@@ -216,11 +224,12 @@ std::vector<int> TSourceOptions::CheckedSelection(bool byNames) const {
   for (const std::string& entry : missing) {
     long long position = 0;
     const bool number = TryParseInteger(TrimBlanks(entry), position);
-    numbers += (numbers.empty() ? "" : ", ") + (number ? std::to_string(position + 1) : "\"" + entry + "\"");
+    numbers += (numbers.empty() ? "" : ", ") +
+               (number ? std::to_string(position + 1) : "\"" + entry + "\"");
   }
-  throw std::runtime_error("The source (" + source + ") has " + std::to_string(OriginColumnCount()) +
-                           " column(s), not the selected column position(s) " + numbers +
-                           "; choose its columns again");
+  throw std::runtime_error(
+      "The source (" + source + ") has " + std::to_string(OriginColumnCount()) +
+      " column(s), not the selected column position(s) " + numbers + "; choose its columns again");
 }
 
 void TSourceOptions::ClearSelectedColumns() {
@@ -232,9 +241,13 @@ void TSourceOptions::ClearSelectionUnlessMapped() {
   if (!MapColumns) ClearSelectedColumns();
 }
 
-bool TSourceOptions::IsColumnSelected(int position) const { return SelectionIndexOf(position) >= 0; }
+bool TSourceOptions::IsColumnSelected(int position) const {
+  return SelectionIndexOf(position) >= 0;
+}
 
-int TSourceOptions::SelectionIndexOf(int position) const { return SelectedColumns.IndexOf(std::to_string(position)); }
+int TSourceOptions::SelectionIndexOf(int position) const {
+  return SelectedColumns.IndexOf(std::to_string(position));
+}
 
 void TSourceOptions::AddSelectedColumn(int position, const std::string& name) {
   SelectedColumns.Add(std::to_string(position));

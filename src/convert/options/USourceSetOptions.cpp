@@ -4,11 +4,14 @@
 
 namespace larkspan {
 
-TSourceSetOptions::TSourceSetOptions(const TConvertSessionObjectFactory& registry, std::string sourceType)
+TSourceSetOptions::TSourceSetOptions(const TConvertSessionObjectFactory& registry,
+                                     std::string sourceType)
     : sourceType_(std::move(sourceType)), sourceOptions_(registry.NewSourceOptions(sourceType_)) {}
 
 TSourceSetOptions::~TSourceSetOptions() = default;
 
-void TSourceSetOptions::GetDescription(std::string& text) const { sourceOptions_->GetDescription(text); }
+void TSourceSetOptions::GetDescription(std::string& text) const {
+  sourceOptions_->GetDescription(text);
+}
 
 }  // namespace larkspan

@@ -17,7 +17,8 @@ TTableSourceOptions::TTableSourceOptions() {
   tableStruct->SetFactory(&side);
   dbTableStruct_ = tableStruct.get();
   SetTableStruct(std::move(tableStruct));
-  std::unique_ptr<TDBReader> reader = RequireSourceConvertObjectFactory("TTableSourceOptions").CreateReader();
+  std::unique_ptr<TDBReader> reader =
+      RequireSourceConvertObjectFactory("TTableSourceOptions").CreateReader();
   dbReader_ = reader.get();
   SetDataReader(std::move(reader));
   tableOptions_.Schema = schemaOptions_.Schema;
@@ -46,8 +47,8 @@ void TTableSourceOptions::ReadSessionOptions(const TMyIniFile& ini, const std::s
 
 bool TTableSourceOptions::SameAs(const TDataConvertModel& other) const {
   const auto* that = dynamic_cast<const TTableSourceOptions*>(&other);
-  return that && schemaOptions_.SameAs(that->schemaOptions_) && tableOptions_.SameAs(that->tableOptions_) &&
-         TSourceOptions::SameAs(other);
+  return that && schemaOptions_.SameAs(that->schemaOptions_) &&
+         tableOptions_.SameAs(that->tableOptions_) && TSourceOptions::SameAs(other);
 }
 
 void TTableSourceOptions::GetDescription(std::string& text) const {
@@ -76,7 +77,9 @@ void TTableSourceOptions::PrepareReader(const std::string& sql) {
   OriginName = tableOptions_.Table;
 }
 
-void TTableSourceOptions::PrepareInfoReader() { PrepareReader("select * from " + QualifiedTable()); }
+void TTableSourceOptions::PrepareInfoReader() {
+  PrepareReader("select * from " + QualifiedTable());
+}
 
 void TTableSourceOptions::PrepareDataReader() {
   std::string sql;
@@ -98,11 +101,14 @@ void TTableSourceOptions::ApplySelectedColumns() {
 void TTableSourceOptions::GetSourceName(std::string& text) const {
   TDBObjectFactory& side = RequireSourceDBObjectFactory("TTableSourceOptions");
   const std::string_view schema = TrimBlanks(tableOptions_.Schema);
-  text = "DB: " + side.GetDBDictionary().GetDatabaseName() + ", Table: " +
-         (schema.empty() ? std::string() : std::string(schema) + ".") + tableOptions_.Table;
+  text = "DB: " + side.GetDBDictionary().GetDatabaseName() +
+         ", Table: " + (schema.empty() ? std::string() : std::string(schema) + ".") +
+         tableOptions_.Table;
 }
 
-void TTableSourceOptions::GetItemName(std::string& text) const { text = TrimBlanks(tableOptions_.Table); }
+void TTableSourceOptions::GetItemName(std::string& text) const {
+  text = TrimBlanks(tableOptions_.Table);
+}
 
 void TTableSourceOptions::SetItemName(const std::string& name) {
   tableOptions_.Table = name;

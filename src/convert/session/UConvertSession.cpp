@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "convert/options/USourceSetOptions.h"
-#include "core/UAppUtils.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UConvertSessionObjectFactory.h"
+#include "core/UAppUtils.h"
 #include "log/ULog.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
@@ -59,7 +59,8 @@ void CheckSessionFile(const std::string& fileName, const std::string& section) {
 TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions,
                                  const TConvertSessionObjectFactory& registry)
     : convertTypeOptions_(convertTypeOptions.get()) {
-  std::unique_ptr<TSourceSetOptions> sourceSetOptions = registry.NewSourceSetOptions(*convertTypeOptions);
+  std::unique_ptr<TSourceSetOptions> sourceSetOptions =
+      registry.NewSourceSetOptions(*convertTypeOptions);
   sourceSetOptions_ = sourceSetOptions.get();
   models_.push_back(std::move(convertTypeOptions));
   models_.push_back(std::move(sourceSetOptions));

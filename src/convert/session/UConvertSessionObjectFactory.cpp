@@ -89,7 +89,8 @@ std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSession(
   return session;
 }
 
-std::unique_ptr<TSourceOptions> TConvertSessionObjectFactory::NewSourceOptions(const std::string& sourceType) const {
+std::unique_ptr<TSourceOptions> TConvertSessionObjectFactory::NewSourceOptions(
+    const std::string& sourceType) const {
   return TRttiUtil::CreateObjectOf<TSourceOptions>(
       GetQualifiedClassName(GetSourceTypeClass(sourceType, "SourceOptions")), "TSourceOptions");
 }
@@ -97,17 +98,21 @@ std::unique_ptr<TSourceOptions> TConvertSessionObjectFactory::NewSourceOptions(c
 std::unique_ptr<TSourceSetChoiceOptions> TConvertSessionObjectFactory::NewSourceSetChoiceOptions(
     const std::string& sourceType) const {
   return TRttiUtil::CreateObjectOf<TSourceSetChoiceOptions>(
-      GetQualifiedClassName(GetSourceTypeClass(sourceType, "SourceSetChoiceOptions")), "TSourceSetChoiceOptions");
+      GetQualifiedClassName(GetSourceTypeClass(sourceType, "SourceSetChoiceOptions")),
+      "TSourceSetChoiceOptions");
 }
 
 std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewSourceSetOptions(
     const TConvertTypeOptions& options) const {
   if (options.Is1To1()) return std::make_unique<T1ItemSourceSetOptions>(*this, options.SourceType);
   const std::string itemType = GetSetItemType(options.SourceType);
-  if (options.IsNTo1()) return std::make_unique<TNItemSourceSetOptions>(*this, itemType, "SetTypeNTo1");
-  if (options.IsNToN()) return std::make_unique<TNItemSourceSetOptions>(*this, itemType, "SetTypeNToN");
-  throw std::runtime_error("TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
-                           options.DescribeConvertType());
+  if (options.IsNTo1())
+    return std::make_unique<TNItemSourceSetOptions>(*this, itemType, "SetTypeNTo1");
+  if (options.IsNToN())
+    return std::make_unique<TNItemSourceSetOptions>(*this, itemType, "SetTypeNToN");
+  throw std::runtime_error(
+      "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
+      options.DescribeConvertType());
 }
 
 std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadSession(const std::string& fileName) {

@@ -36,7 +36,8 @@ public:
   // class of another base fails with "Cast Error: TObject to <base>, Real
   // type: <class>").
   std::unique_ptr<TSourceOptions> NewSourceOptions(const std::string& sourceType) const;
-  std::unique_ptr<TSourceSetChoiceOptions> NewSourceSetChoiceOptions(const std::string& sourceType) const;
+  std::unique_ptr<TSourceSetChoiceOptions> NewSourceSetChoiceOptions(
+      const std::string& sourceType) const;
   // By the shape of the kind: one item for one to one, many items (with
   // "SetTypeNTo1" or "SetTypeNToN") of the set's item type otherwise.
   std::unique_ptr<TSourceSetOptions> NewSourceSetOptions(const TConvertTypeOptions& options) const;

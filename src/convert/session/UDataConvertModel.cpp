@@ -14,7 +14,8 @@ void TDataConvertModel::SaveSessionOptions(const std::string& fileName, const st
   update.Commit();
 }
 
-void TDataConvertModel::LoadSessionOptions(const std::string& fileName, const std::string& section) {
+void TDataConvertModel::LoadSessionOptions(const std::string& fileName,
+                                           const std::string& section) {
   const TMyIniFile ini(ExpandFileName(fileName));
   ReadSessionOptions(ini, section);
 }

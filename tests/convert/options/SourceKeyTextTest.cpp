@@ -16,7 +16,7 @@ namespace larkspan {
 namespace {
 
 class SourceKeyTextTest : public ::testing::Test {
-protected:
+ protected:
   std::string Write(const std::string& body) {
     const std::string file = folder_.File("s.uld");
     test::WriteBytes(file, "[Load]\r\n" + body);
@@ -94,7 +94,8 @@ TEST_F(SourceKeyTextTest, ChosenItemsRoundTripAsCommaText) {
   };
   const Case cases[] = {
       {{"orders", "lines"}, "orders,lines"},
-      {{"order lines", "a,b", "say \"hi\"", "tab\there"}, "\"order lines\",\"a,b\",\"say \"\"hi\"\"\",\"tab\there\""},
+      {{"order lines", "a,b", "say \"hi\"", "tab\there"},
+       "\"order lines\",\"a,b\",\"say \"\"hi\"\"\",\"tab\there\""},
       {{"Grüße", "x=y", "[dbo]"}, "Grüße,x=y,[dbo]"},
       {{" padded "}, "\" padded \""},
       {{}, ""},
@@ -133,7 +134,8 @@ TEST_F(SourceKeyTextTest, ChosenItemsFromOlderKeys) {
     loaded.LoadSessionOptions(Write(c.body), "Load");
     EXPECT_EQ(loaded.Items.Lines(), c.items) << c.body;
   }
-  EXPECT_EQ(CommaTextToItems("a b,,\"c\"\"\"  ,d").Lines(), (std::vector<std::string>{"a", "b", "c\"", "d"}));
+  EXPECT_EQ(CommaTextToItems("a b,,\"c\"\"\"  ,d").Lines(),
+            (std::vector<std::string>{"a", "b", "c\"", "d"}));
 }
 
 TEST_F(SourceKeyTextTest, TableNameFromTheOlderTableKey) {

@@ -53,7 +53,7 @@ std::string Euros(int count) {
 }
 
 class SourceOptionsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     side_.Exec("if object_id('src_five') is not null drop table src_five");
     side_.Exec("create table src_five (a int, b int, c nvarchar(10), d int, e int)");
@@ -65,7 +65,9 @@ protected:
     test::WriteBytes(file, "[Load]\r\n" + body);
     return file;
   }
-  std::vector<std::string> Keys(const std::string& file) const { return TMyIniFile(file).ReadSection("Load"); }
+  std::vector<std::string> Keys(const std::string& file) const {
+    return TMyIniFile(file).ReadSection("Load");
+  }
   std::string Key(const std::string& file, const std::string& key) const {
     return TMyIniFile(file).ReadString("Load", key, "<none>");
   }
@@ -85,12 +87,13 @@ TEST_F(SourceOptionsTest, ASelectionOfThreeColumnsIsStoredOneBasedAndNamedInTheS
   ASSERT_EQ(source.OriginColumnNames, (TStringList{"a", "b", "c", "d", "e"}));
   source.MapColumns = true;
   for (int position : {0, 2, 3}) {
-    source.AddSelectedColumn(position, source.OriginColumnNames[static_cast<std::size_t>(position)]);
+    source.AddSelectedColumn(position,
+                             source.OriginColumnNames[static_cast<std::size_t>(position)]);
   }
   const std::string file = folder_.File("five.uld");
   source.SaveSessionOptions(file, "Load");
-  EXPECT_EQ(Keys(file), (std::vector<std::string>{"Columns", "SelectedColumnNames", "MapColumns", "SourceSchema",
-                                                  "ShowViews", "SourceTable"}));
+  EXPECT_EQ(Keys(file), (std::vector<std::string>{"Columns", "SelectedColumnNames", "MapColumns",
+                                                  "SourceSchema", "ShowViews", "SourceTable"}));
   EXPECT_EQ(Key(file, "Columns"), "1|3|4");
   EXPECT_EQ(Key(file, "SelectedColumnNames"), "a|c|d");
   EXPECT_EQ(Key(file, "MapColumns"), "1");
@@ -121,7 +124,8 @@ TEST_F(SourceOptionsTest, ASelectionOfThreeColumnsIsStoredOneBasedAndNamedInTheS
 
 TEST_F(SourceOptionsTest, TableKeysOfOlderFilesAndComparison) {
   TTableSourceOptions loaded;
-  loaded.LoadSessionOptions(Write("Schema=dbo\r\nTable=src_five\r\nShowViews=7\r\nColumns=2\r\n"), "Load");
+  loaded.LoadSessionOptions(Write("Schema=dbo\r\nTable=src_five\r\nShowViews=7\r\nColumns=2\r\n"),
+                            "Load");
   EXPECT_EQ(loaded.SchemaOptions().Schema, "dbo");
   EXPECT_EQ(loaded.TableOptions().Table, "src_five");
   EXPECT_EQ(loaded.TableOptions().Schema, "dbo");
@@ -130,13 +134,15 @@ TEST_F(SourceOptionsTest, TableKeysOfOlderFilesAndComparison) {
   EXPECT_FALSE(loaded.MapColumns);
 
   TTableSourceOptions other;
-  other.LoadSessionOptions(Write("SourceSchema=dbo\r\nSourceTable=src_five\r\nShowViews=1\r\nColumns=2\r\n"), "Load");
+  other.LoadSessionOptions(
+      Write("SourceSchema=dbo\r\nSourceTable=src_five\r\nShowViews=1\r\nColumns=2\r\n"), "Load");
   EXPECT_TRUE(other.SameAs(loaded));
   other.SetSchema("sales");
   EXPECT_FALSE(other.SameAs(loaded));
 
-  EXPECT_NE(Message([&] { loaded.LoadSessionOptions(Write("Columns=1|x\r\n"), "Load"); })
-                .find("Session key \"Columns\" holds \"1|x\": \"x\" is not a column position"),
+  EXPECT_NE(Message([&] {
+              loaded.LoadSessionOptions(Write("Columns=1|x\r\n"), "Load");
+            }).find("Session key \"Columns\" holds \"1|x\": \"x\" is not a column position"),
             std::string::npos);
 }
 
@@ -159,22 +165,42 @@ TEST_F(SourceOptionsTest, AStoredSelectionMustStillFitTheSource) {
   struct Case {
     const char* name;
     const char* keys;
-    std::vector<std::string> columns;  // of the source table when the run starts; its row holds 1, 2, ...
-    Rows rows;            // what the run reads, or
-    const char* error;    // what the item fails with
+    std::vector<std::string>
+        columns;        // of the source table when the run starts; its row holds 1, 2, ...
+    Rows rows;          // what the run reads, or
+    const char* error;  // what the item fails with
   };
   const Case cases[] = {
       {"no selection stored", "", {"a", "b"}, {{"1", "2"}}, nullptr},
-      {"names stored, a column dropped before them", "Columns=3|4\r\nSelectedColumnNames=c|d\r\n", {"a", "c", "d"},
-       {{"2", "3"}}, nullptr},
-      {"names stored, columns reordered", "Columns=1|2\r\nSelectedColumnNames=a|b\r\n", {"b", "a"}, {{"2", "1"}},
+      {"names stored, a column dropped before them",
+       "Columns=3|4\r\nSelectedColumnNames=c|d\r\n",
+       {"a", "c", "d"},
+       {{"2", "3"}},
        nullptr},
-      {"names matched without regard to case", "Columns=1\r\nSelectedColumnNames=A\r\n", {"a", "b"}, {{"1"}}, nullptr},
-      {"names stored, a selected column gone", "Columns=1|3|5\r\nSelectedColumnNames=a|c|e\r\n", {"a", "b", "c", "d"}, {},
+      {"names stored, columns reordered",
+       "Columns=1|2\r\nSelectedColumnNames=a|b\r\n",
+       {"b", "a"},
+       {{"2", "1"}},
+       nullptr},
+      {"names matched without regard to case",
+       "Columns=1\r\nSelectedColumnNames=A\r\n",
+       {"a", "b"},
+       {{"1"}},
+       nullptr},
+      {"names stored, a selected column gone",
+       "Columns=1|3|5\r\nSelectedColumnNames=a|c|e\r\n",
+       {"a", "b", "c", "d"},
+       {},
        "(DB: larkspan_test, Table: dbo.src_sel) does not have the selected column(s) \"e\""},
-      {"names stored, two selected columns renamed", "Columns=1|2\r\nSelectedColumnNames=x|y\r\n", {"a", "b"}, {},
+      {"names stored, two selected columns renamed",
+       "Columns=1|2\r\nSelectedColumnNames=x|y\r\n",
+       {"a", "b"},
+       {},
        "does not have the selected column(s) \"x\", \"y\""},
-      {"positions only, the last one gone", "Columns=1|5\r\n", {"a", "b", "c", "d"}, {},
+      {"positions only, the last one gone",
+       "Columns=1|5\r\n",
+       {"a", "b", "c", "d"},
+       {},
        "has 4 column(s), not the selected column position(s) 5"},
       {"positions only, still fitting", "Columns=2\r\n", {"a", "b"}, {{"2"}}, nullptr},
   };
@@ -189,7 +215,8 @@ TEST_F(SourceOptionsTest, AStoredSelectionMustStillFitTheSource) {
     side_.Exec("create table src_sel (" + definition + ")");
     side_.Exec("insert into src_sel values (" + values + ")");
     TTableSourceOptions source;
-    source.LoadSessionOptions(Write(std::string("SourceSchema=dbo\r\nSourceTable=src_sel\r\n") + c.keys), "Load");
+    source.LoadSessionOptions(
+        Write(std::string("SourceSchema=dbo\r\nSourceTable=src_sel\r\n") + c.keys), "Load");
     if (c.error) {
       const std::string message = Message([&] { source.PrepareConvert(); });
       EXPECT_NE(message.find(c.error), std::string::npos) << message;
@@ -203,7 +230,8 @@ TEST_F(SourceOptionsTest, AStoredSelectionMustStillFitTheSource) {
 TEST_F(SourceOptionsTest, SampleRowsKeepNullApartFromEmptyText) {
   side_.Exec("if object_id('src_samples') is not null drop table src_samples");
   side_.Exec("create table src_samples (n int, t nvarchar(10), d datetime)");
-  std::string insert = "insert into src_samples values (1, NULL, NULL), (2, N'', '2020-03-05 14:07:09.003')";
+  std::string insert =
+      "insert into src_samples values (1, NULL, NULL), (2, N'', '2020-03-05 14:07:09.003')";
   for (int n = 3; n <= 12; ++n) insert += ", (" + std::to_string(n) + ", N'v', NULL)";
   side_.Exec(insert);
   TTableSourceOptions source;
@@ -234,10 +262,13 @@ TEST_F(SourceOptionsTest, DescriptionsNameTheSourceAndItsTypes) {
   table.GetSourceName(text);
   EXPECT_EQ(text, "DB: larkspan_test, Table: dbo.src_five");
   table.GetDescription(text);
-  EXPECT_EQ(text,
-            "DataConvertModel class TTableSourceOptions\r\nSource:DB: larkspan_test, Table: dbo.src_five\r\n"
-            "Source Field Data Type:\r\na=ftInteger\r\nb=ftInteger\r\nc=ftWideString\r\nd=ftInteger\r\ne=ftInteger\r\n"
-            "Source Field DB Type:\r\na=int\r\nb=int\r\nc=nvarchar(10)\r\nd=int\r\ne=int");
+  EXPECT_EQ(
+      text,
+      "DataConvertModel class TTableSourceOptions\r\nSource:DB: larkspan_test, Table: "
+      "dbo.src_five\r\n"
+      "Source Field Data "
+      "Type:\r\na=ftInteger\r\nb=ftInteger\r\nc=ftWideString\r\nd=ftInteger\r\ne=ftInteger\r\n"
+      "Source Field DB Type:\r\na=int\r\nb=int\r\nc=nvarchar(10)\r\nd=int\r\ne=int");
   table.SetSchema(" ");
   table.GetSourceName(text);
   EXPECT_EQ(text, "DB: larkspan_test, Table: src_five");
@@ -248,8 +279,9 @@ TEST_F(SourceOptionsTest, DescriptionsNameTheSourceAndItsTypes) {
   query.QueryOptions().Sql = "select a, c from src_five";
   query.PrepareConvert();
   query.GetDescription(text);
-  EXPECT_EQ(text, "DataConvertModel class TQuerySourceOptions\r\nSource:select a, c from src_five\r\n"
-                  "Source Field Data Type:\r\na=ftInteger\r\nc=ftWideString");
+  EXPECT_EQ(text,
+            "DataConvertModel class TQuerySourceOptions\r\nSource:select a, c from src_five\r\n"
+            "Source Field Data Type:\r\na=ftInteger\r\nc=ftWideString");
   query.GetItemName(text);
   EXPECT_EQ(text, "Data");
 }
@@ -284,7 +316,8 @@ TEST_F(SourceOptionsTest, AQueryRunsWithoutItsLastSemicolonAndKeepsItsKeys) {
 
   const std::string file = folder_.File("q.ulq");
   query.SaveSessionOptions(file, "Load");
-  EXPECT_EQ(Keys(file), (std::vector<std::string>{"Columns", "SelectedColumnNames", "MapColumns", "Sql"}));
+  EXPECT_EQ(Keys(file),
+            (std::vector<std::string>{"Columns", "SelectedColumnNames", "MapColumns", "Sql"}));
   EXPECT_EQ(Key(file, "Sql"), "{<br>} select a, c{<br>}from src_five{<br>}order by a desc;  ");
   EXPECT_EQ(Key(file, "Columns"), "1|2") << "the run selected every column";
   TQuerySourceOptions loaded;
@@ -310,7 +343,8 @@ TEST_F(SourceOptionsTest, AQueryReadsThroughAColumnWindowOnlyForAPartialSelectio
   TDataReader& window = query.GetDataReader();
   ASSERT_NE(dynamic_cast<TPartColumnDataReader*>(&window), nullptr);
   EXPECT_EQ(ReadAll(window), (Rows{{"three", "1"}, {"thirty", "10"}}));
-  EXPECT_EQ(query.TableStruct().FieldNames, (TStringList{"a", "b", "c"})) << "a query's structure is whole";
+  EXPECT_EQ(query.TableStruct().FieldNames, (TStringList{"a", "b", "c"}))
+      << "a query's structure is whole";
 
   // Positions without names: every column once in source order is all of
   // them; the same count in another order is not.

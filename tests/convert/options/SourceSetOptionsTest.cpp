@@ -30,7 +30,7 @@ std::string Message(auto&& call) {
 }
 
 class SourceSetOptionsTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     test::TestSourceSide side;
     side.Exec("if schema_id('sales') is null exec('create schema sales')");
@@ -51,14 +51,18 @@ protected:
     test::WriteBytes(file, "[Load]\r\n" + body);
     return file;
   }
-  std::vector<std::string> Keys(const std::string& file) const { return TMyIniFile(file).ReadSection("Load"); }
+  std::vector<std::string> Keys(const std::string& file) const {
+    return TMyIniFile(file).ReadSection("Load");
+  }
   std::string Key(const std::string& file, const std::string& key) const {
     return TMyIniFile(file).ReadString("Load", key, "<none>");
   }
   std::unique_ptr<TSourceSetOptions> SetOf(const char* convertType) const {
     return registry_.NewSourceSetOptions(*TConvertTypeOptions::CreateByConvertType(convertType));
   }
-  static TNItemSourceSetOptions& AsNItem(TSourceSetOptions& set) { return dynamic_cast<TNItemSourceSetOptions&>(set); }
+  static TNItemSourceSetOptions& AsNItem(TSourceSetOptions& set) {
+    return dynamic_cast<TNItemSourceSetOptions&>(set);
+  }
   static TSchemaChoiceOptions& ChoiceOf(TSourceSetOptions& set) {
     return dynamic_cast<TSchemaChoiceOptions&>(AsNItem(set).ChoiceOptions());
   }
@@ -90,21 +94,24 @@ TEST_F(SourceSetOptionsTest, TheRegistryMakesTheSourceSideOfEachKind) {
     EXPECT_EQ(set->ClassName(), c.setClass);
     EXPECT_EQ(set->SourceOptions().ClassName(), c.sourceClass);
     EXPECT_EQ(set->SourceOptions().SetType, c.setType);
-    EXPECT_EQ(set->SourceType(), std::string(c.sourceClass) == "TQuerySourceOptions" ? "Query" : "Table");
+    EXPECT_EQ(set->SourceType(),
+              std::string(c.sourceClass) == "TQuerySourceOptions" ? "Query" : "Table");
   }
   EXPECT_EQ(registry_.NewSourceOptions("Table_Origin")->ClassName(), "TTableSourceOptions");
   EXPECT_EQ(registry_.NewSourceOptions("Query_Origin")->ClassName(), "TQuerySourceOptions");
   EXPECT_EQ(registry_.NewSourceSetChoiceOptions("Table")->ClassName(), "TSchemaChoiceOptions");
   EXPECT_TRUE(TRttiUtil::IsRegistered("UTableSourceOptions.TTableSourceOptions"));
 
-  EXPECT_EQ(Message([&] { SetOf("TableToTableSet"); }),
-            "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: "
-            "ConvertType: TableToTableSet, SourceType: Table, DestType: TableSet, SourceStoreType: ");
+  EXPECT_EQ(
+      Message([&] { SetOf("TableToTableSet"); }),
+      "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: "
+      "ConvertType: TableToTableSet, SourceType: Table, DestType: TableSet, SourceStoreType: ");
   EXPECT_EQ(Message([&] { registry_.NewSourceSetChoiceOptions("Query"); }),
             "TConvertSessionObjectFactory.GetSourceTypeClass Result Empty Error "
             "SourceType/ClassType: Query/SourceSetChoiceOptions");
   EXPECT_EQ(Message([&] { SetOf("CsvToTable"); }),
-            "TConvertSessionObjectFactory.GetSourceTypeClass Result Empty Error SourceType/ClassType: Csv/SourceOptions");
+            "TConvertSessionObjectFactory.GetSourceTypeClass Result Empty Error "
+            "SourceType/ClassType: Csv/SourceOptions");
   // A name registered for a role that belongs to a class of another base.
   registry_.AddSourceTypeClass("Odd", "SourceOptions", "SchemaChoiceOptions");
   EXPECT_EQ(Message([&] { registry_.NewSourceOptions("Odd"); }),
@@ -113,8 +120,10 @@ TEST_F(SourceSetOptionsTest, TheRegistryMakesTheSourceSideOfEachKind) {
 
 TEST_F(SourceSetOptionsTest, WithoutAPublishedSourceTheOptionsSaySo) {
   TDBGlobalStore::Set(nullptr, nullptr);
-  EXPECT_EQ(Message([] { TTableSourceOptions source; }), "TSourceSchemaOptions: the source database is not set up");
-  EXPECT_EQ(Message([] { TQuerySourceOptions source; }), "TQuerySourceOptions: the source database is not set up");
+  EXPECT_EQ(Message([] { TTableSourceOptions source; }),
+            "TSourceSchemaOptions: the source database is not set up");
+  EXPECT_EQ(Message([] { TQuerySourceOptions source; }),
+            "TQuerySourceOptions: the source database is not set up");
 }
 
 TEST_F(SourceSetOptionsTest, OneItemSetsStoreTheirSourceAndReadItBack) {
@@ -124,12 +133,13 @@ TEST_F(SourceSetOptionsTest, OneItemSetsStoreTheirSourceAndReadItBack) {
   source.SetItemName("set_b");
   const std::string file = folder_.File("one.uld");
   set->SaveSessionOptions(file, "Load");
-  EXPECT_EQ(Keys(file), (std::vector<std::string>{"Columns", "SelectedColumnNames", "MapColumns", "SourceSchema",
-                                                  "ShowViews", "SourceTable"}));
+  EXPECT_EQ(Keys(file), (std::vector<std::string>{"Columns", "SelectedColumnNames", "MapColumns",
+                                                  "SourceSchema", "ShowViews", "SourceTable"}));
   auto loaded = SetOf("TableToTable");
   loaded->LoadSessionOptions(file, "Load");
   EXPECT_TRUE(loaded->SameAs(*set));
-  EXPECT_EQ(loaded->SourceOptions().OriginColumnNames, (TStringList{"id", "name", "extra"})) << "refreshed";
+  EXPECT_EQ(loaded->SourceOptions().OriginColumnNames, (TStringList{"id", "name", "extra"}))
+      << "refreshed";
   EXPECT_EQ(loaded->GetItemCount(), 1);
   loaded->SelectItem(5);  // nothing to choose from
   std::string text;
@@ -150,8 +160,9 @@ TEST_F(SourceSetOptionsTest, ManyItemSetsWriteTheChoiceThenTheSource) {
   set->SelectItem(0);
   const std::string file = folder_.File("many.uls");
   set->SaveSessionOptions(file, "Load");
-  EXPECT_EQ(Keys(file), (std::vector<std::string>{"SourceSchema", "ShowViews", "SelectedItems", "Columns",
-                                                  "SelectedColumnNames", "MapColumns", "SourceTable"}));
+  EXPECT_EQ(Keys(file),
+            (std::vector<std::string>{"SourceSchema", "ShowViews", "SelectedItems", "Columns",
+                                      "SelectedColumnNames", "MapColumns", "SourceTable"}));
   EXPECT_EQ(Key(file, "SourceSchema"), "sales");
   EXPECT_EQ(Key(file, "ShowViews"), "1");
   EXPECT_EQ(Key(file, "SelectedItems"), "set_a");
@@ -162,7 +173,8 @@ TEST_F(SourceSetOptionsTest, ManyItemSetsWriteTheChoiceThenTheSource) {
   EXPECT_TRUE(loaded->SameAs(*set));
   EXPECT_EQ(TableOf(*loaded).TableOptions().Table, "set_a");
   EXPECT_EQ(TableOf(*loaded).TableOptions().Schema, "sales");
-  EXPECT_EQ(loaded->SourceOptions().OriginColumnNames, (TStringList{"id", "region"})) << "sales.set_a, refreshed";
+  EXPECT_EQ(loaded->SourceOptions().OriginColumnNames, (TStringList{"id", "region"}))
+      << "sales.set_a, refreshed";
   std::string text;
   loaded->GetSourceDescription(text);
   EXPECT_EQ(text, "sales");
@@ -203,7 +215,8 @@ TEST_F(SourceSetOptionsTest, SelectingAnItemMakesItTheCurrentSource) {
 }
 
 TEST_F(SourceSetOptionsTest, LoadingAManyToManySetReadsTheSourceOnlyWhenItsColumnsWereMapped) {
-  const std::string keys = "SourceSchema=dbo\r\nSelectedItems=set_b,set_a\r\nColumns=2\r\nSelectedColumnNames=name\r\n";
+  const std::string keys =
+      "SourceSchema=dbo\r\nSelectedItems=set_b,set_a\r\nColumns=2\r\nSelectedColumnNames=name\r\n";
   const std::pair<std::string, int> cases[] = {
       {keys, 0},
       {keys + "MapColumns=1\r\n", 1},

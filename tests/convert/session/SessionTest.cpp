@@ -5,17 +5,17 @@
 #include <functional>
 #include <sstream>
 
-#include "core/UAppUtils.h"
 #include "common/FileBytes.h"
 #include "common/FileReplacements.h"
 #include "common/TempFolder.h"
 #include "common/TestSourceSide.h"
+#include "convert/options/UNItemSourceSetOptions.h"
 #include "convert/options/USchemaChoiceOptions.h"
 #include "convert/options/USourceSetOptions.h"
-#include "convert/options/UNItemSourceSetOptions.h"
 #include "convert/options/UTableSourceOptions.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UVestmarSessionObjectFactory.h"
+#include "core/UAppUtils.h"
 #include "platform/IniFile.h"
 #include "platform/MruList.h"
 
@@ -46,11 +46,12 @@ protected:
   TVestmarSessionObjectFactory registry_;
 };
 
-const std::vector<std::string> kTableKeys = {"Columns", "SelectedColumnNames", "MapColumns",
-                                             "SourceSchema", "ShowViews", "SourceTable"};
+const std::vector<std::string> kTableKeys = {"Columns",      "SelectedColumnNames", "MapColumns",
+                                             "SourceSchema", "ShowViews",           "SourceTable"};
 const std::vector<std::string> kQueryKeys = {"Columns", "SelectedColumnNames", "MapColumns", "Sql"};
-const std::vector<std::string> kTableSetKeys = {"SourceSchema", "ShowViews", "SelectedItems", "Columns",
-                                                "SelectedColumnNames", "MapColumns", "SourceTable"};
+const std::vector<std::string> kTableSetKeys = {
+    "SourceSchema",        "ShowViews",  "SelectedItems", "Columns",
+    "SelectedColumnNames", "MapColumns", "SourceTable"};
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -85,8 +86,9 @@ TEST_F(SessionTest, EachKindSavesReloadsAndComparesEqual) {
     const std::string file = File(std::string("s") + kind.extension);
     session->SaveToFile(file);
     EXPECT_FALSE(IsModified(*session));
-    EXPECT_EQ(TMyIniFile(file).ReadSection("Load"),
-              Concat({"ConvertType", "SourceType", "DestType", "SourceStoreType"}, *kind.sourceKeys));
+    EXPECT_EQ(
+        TMyIniFile(file).ReadSection("Load"),
+        Concat({"ConvertType", "SourceType", "DestType", "SourceStoreType"}, *kind.sourceKeys));
 
     auto loaded = registry_.LoadSession(file);
     EXPECT_TRUE(loaded->SameAs(*session));
@@ -137,7 +139,8 @@ TEST_F(SessionTest, ASaveIsOneAtomicReplacementOfTheFile) {
   session->SaveToFile(file);
   EXPECT_EQ(replacements.Count(), 1);
   EXPECT_EQ(TMyIniFile(file).ReadSection("Load"),
-            Concat({"ConvertType", "UnknownKey", "SourceType", "DestType", "SourceStoreType"}, kTableKeys));
+            Concat({"ConvertType", "UnknownKey", "SourceType", "DestType", "SourceStoreType"},
+                   kTableKeys));
 
   const std::string saved = test::ReadBytes(file);
   session->ConvertTypeOptions().SourceType = "Changed";
@@ -295,7 +298,8 @@ TEST_F(SessionTest, TemplateCopyHoldsEveryKey) {
   session->SaveTemplateCopy();
   const std::string text = test::ReadBytes(GetAppDataFolder("Larkspan") + "recent.ulq");
   EXPECT_EQ(text,
-            "\r\n[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\nSourceStoreType=\r\n"
+            "\r\n[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType="
+            "Table\r\nSourceStoreType=\r\n"
             "Columns=\r\nSelectedColumnNames=\r\nMapColumns=0\r\nSql=\r\n");
 }
 
@@ -323,11 +327,13 @@ TEST_F(SessionTest, SourceOptionsTravelWithTheSession) {
   EXPECT_FALSE(IsModified(*single));
   auto loaded = registry_.LoadSession(file);
   EXPECT_TRUE(loaded->SameAs(*single));
-  EXPECT_EQ(loaded->SourceSetOptions().SourceOptions().OriginColumnNames, (TStringList{"id", "name"}));
+  EXPECT_EQ(loaded->SourceSetOptions().SourceOptions().OriginColumnNames,
+            (TStringList{"id", "name"}));
   std::string text;
   loaded->GetDescription(text);
-  EXPECT_TRUE(text.starts_with("From : DataConvertModel class TTableSourceOptions\r\n"
-                               "Source:DB: larkspan_test, Table: dbo.session_src"))
+  EXPECT_TRUE(
+      text.starts_with("From : DataConvertModel class TTableSourceOptions\r\n"
+                       "Source:DB: larkspan_test, Table: dbo.session_src"))
       << text;
   table.ClearSelectedColumns();
   EXPECT_TRUE(IsModified(*single));
