@@ -352,5 +352,49 @@ TEST_F(SessionTest, SourceOptionsTravelWithTheSession) {
   EXPECT_EQ(registry_.LoadSession(setFile)->GetCurrentItemName(), "session_src");
 }
 
+// Files of older versions name the source with older keys; a save writes
+// the current keys beside them, and the saved file reads back the same.
+TEST_F(SessionTest, OlderSourceKeysLoadAndAreSavedUnderTheCurrentOnes) {
+  source_.Exec("if object_id('session_old') is not null drop table session_old");
+  source_.Exec("create table session_old (id int, name nvarchar(10))");
+  struct Case {
+    const char* file;
+    const char* oldKeys;
+    std::vector<std::pair<std::string, std::string>> saved;
+  };
+  const Case cases[] = {
+      {"old.uld",
+       "ConvertType=TableToTable\r\nSchema=dbo\r\nTable=session_old\r\nColumns=2\r\n",
+       {{"SourceSchema", "dbo"},
+        {"SourceTable", "session_old"},
+        {"Columns", "2"},
+        {"SelectedColumnNames", ""}}},
+      {"old.ulq",
+       "ConvertType=QueryToTable\r\nSql=select id,{<br>}name from session_old\r\n",
+       {{"Sql", "select id,{<br>}name from session_old"}, {"MapColumns", "0"}}},
+      {"old.uls",
+       "ConvertType=TableSetToTable\r\nSchema=dbo\r\nTables=session_old, x\r\n",
+       {{"SourceSchema", "dbo"},
+        {"SelectedItems", "session_old,x"},
+        {"SourceTable", "session_old"}}},
+      {"old.ula",
+       "ConvertType=TableSetToTableSet\r\nTableMaps=1;session_old|0;x\r\n",
+       {{"SourceSchema", ""}, {"SelectedItems", "session_old"}, {"SourceTable", "session_old"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = File(c.file);
+    test::WriteBytes(file, std::string("[Load]\r\n") + c.oldKeys);
+    auto session = registry_.LoadSession(file);
+    EXPECT_EQ(session->SourceSetOptions().SourceOptions().OriginColumnNames,
+              (TStringList{"id", "name"}));
+    session->SaveToFile(file);
+    const TMyIniFile ini(file);
+    for (const auto& [key, value] : c.saved)
+      EXPECT_EQ(ini.ReadString("Load", key, "<none>"), value) << key;
+    EXPECT_TRUE(registry_.LoadSession(file)->SameAs(*session));
+  }
+}
+
 }  // namespace
 }  // namespace larkspan
