@@ -23,7 +23,9 @@ bool IsTextLobFieldType(TFieldType type) {
   return type == ftMemo || type == ftFmtMemo || type == ftOraClob || type == ftWideMemo;
 }
 
-bool IsLobFieldType(TFieldType type) { return IsBinaryLobFieldType(type) || IsTextLobFieldType(type); }
+bool IsLobFieldType(TFieldType type) {
+  return IsBinaryLobFieldType(type) || IsTextLobFieldType(type);
+}
 
 bool IsBooleanFieldType(TFieldType type) { return type == ftBoolean; }
 

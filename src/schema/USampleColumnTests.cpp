@@ -67,7 +67,8 @@ bool IsInt32Text(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size() && IsBlank(text[pos])) ++pos;
   long long value = 0;
-  return TryParseInteger(text.substr(pos), value) && value >= std::numeric_limits<std::int32_t>::min() &&
+  return TryParseInteger(text.substr(pos), value) &&
+         value >= std::numeric_limits<std::int32_t>::min() &&
          value <= std::numeric_limits<std::int32_t>::max();
 }
 

@@ -5,6 +5,7 @@
 
 #include "parse/UDateFormatParser.h"
 #include "parse/UDateFormatParserFactory.h"
+#include "parse/UParseText.h"
 #include "platform/Utf8.h"
 #include "schema/UFieldClasses.h"
 #include "schema/USampleColumnTests.h"
@@ -21,20 +22,15 @@ void CheckSampleColumn(std::string_view reader, const std::string& field, std::s
   const std::size_t count = samples.front().size();
   if (index + 1 > count) {
     throw std::runtime_error("TTableStruct." + std::string(reader) + ", FieldName: " + field +
-                             " FieldIndex: " + std::to_string(index) + " > " + " Source Column Count: " +
-                             std::to_string(count) + " - 1");
+                             " FieldIndex: " + std::to_string(index) + " > " +
+                             " Source Column Count: " + std::to_string(count) + " - 1");
   }
 }
 
 // A detected catalogue format that a file column can use as its date format.
 bool IsUsableFileFormat(std::string_view format) {
-  const std::string upper = [&] {
-    std::string text(format);
-    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return text;
-  }();
-  return upper != "CANNOT DETECT" && upper.find("EXCEL") == std::string::npos && format != "yyyymm" &&
-         format != "yymmdd";
+  return !SameTextAscii(format, "CANNOT DETECT") && !parsetext::ContainsNoCase(format, "EXCEL") &&
+         format != "yyyymm" && format != "yymmdd";
 }
 
 }  // namespace
@@ -46,7 +42,8 @@ struct TTableStruct::TFieldTypes {
 };
 
 TTableStruct::TTableStruct()
-    : parser_(std::make_unique<TDateFormatParser>()), fieldTypes_(std::make_unique<TFieldTypes>()) {}
+    : parser_(std::make_unique<TDateFormatParser>()),
+      fieldTypes_(std::make_unique<TFieldTypes>()) {}
 
 TTableStruct::~TTableStruct() = default;
 
@@ -119,7 +116,8 @@ void TTableStruct::ReadSourceSample(const TSampleRows& samples) {
     // A format kept for a field that no longer takes part is left alone.
     if (index < 0) continue;
     CheckSampleColumn("ReadSourceSample", field, static_cast<std::size_t>(index), samples);
-    DateFormats.SetValue(field, parser_->DetectFormatFromSample(samples, static_cast<std::size_t>(index)));
+    DateFormats.SetValue(field,
+                         parser_->DetectFormatFromSample(samples, static_cast<std::size_t>(index)));
   }
 }
 

@@ -16,12 +16,14 @@
 
 namespace larkspan {
 
-inline void PrintTo(const TStringList& list, std::ostream* os) { *os << "{" << list.Join(" | ") << "}"; }
+inline void PrintTo(const TStringList& list, std::ostream* os) {
+  *os << "{" << list.Join(" | ") << "}";
+}
 
 namespace {
 
 class DBTableStructTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     RegisterMsSqlDBClasses();
     RegisterMysqlDBClasses();
@@ -72,19 +74,22 @@ TEST_F(DBTableStructTest, FillStructOfAnEmptySqlServerTable) {
   EXPECT_EQ(table.GetFieldDataTypeNames(),
             (TStringList{"id=ftInteger", "name=ftWideString", "price=ftFMTBcd", "born=ftTimeStamp",
                          "note=ftWideMemo", "data=ftBlob"}));
-  EXPECT_EQ(table.FieldDBTypes, (TStringList{"id=int", "name=nvarchar(40)", "price=decimal(18,2)",
-                                             "born=datetime2", "note=nvarchar(MAX)", "data=varbinary(MAX)"}));
+  EXPECT_EQ(table.FieldDBTypes,
+            (TStringList{"id=int", "name=nvarchar(40)", "price=decimal(18,2)", "born=datetime2",
+                         "note=nvarchar(MAX)", "data=varbinary(MAX)"}));
   EXPECT_TRUE(table.IsDateTimeField("BORN"));
   EXPECT_FALSE(table.IsDateTimeField("name"));
 
   std::vector<std::string> lines;
   for (const std::string& line : log.Lines) {
-    if (const auto at = line.find("[info]\tTDBTableStruct."); at != std::string::npos) lines.push_back(line.substr(at + 7));
+    if (const auto at = line.find("[info]\tTDBTableStruct."); at != std::string::npos)
+      lines.push_back(line.substr(at + 7));
   }
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "TDBTableStruct.FillStruct, DBType: MsSql",
                        "TDBTableStruct.FillStruct, GetFieldDBTypes: dbo.struct_empty",
-                       "TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: select * from [dbo].[struct_empty] where 1=0",
+                       "TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: select * from "
+                       "[dbo].[struct_empty] where 1=0",
                    }));
 }
 
@@ -92,7 +97,8 @@ TEST_F(DBTableStructTest, FillStructBySqlReadsTheQuerysColumnsAndKeepsTheTypeTex
   auto side = Side("Mysql");
   side->GetConnection().ExecSQL("drop table if exists struct_rows");
   side->GetConnection().ExecSQL("create table struct_rows (id int, stamp datetime(3))");
-  side->GetConnection().ExecSQL("insert into struct_rows values (1, '2020-01-01'), (2, '2020-01-02')");
+  side->GetConnection().ExecSQL(
+      "insert into struct_rows values (1, '2020-01-01'), (2, '2020-01-02')");
   TDBTableStruct table;
   table.SetFactory(side.get());
   table.FieldDBTypes = TStringList{"kept=int"};

@@ -12,7 +12,9 @@
 
 namespace larkspan {
 
-inline void PrintTo(const TStringList& list, std::ostream* os) { *os << "{" << list.Join(" | ") << "}"; }
+inline void PrintTo(const TStringList& list, std::ostream* os) {
+  *os << "{" << list.Join(" | ") << "}";
+}
 
 namespace {
 
@@ -59,14 +61,25 @@ std::vector<SampleCase> SampleCases() {
       {"signed numbers with exponent", {"-1.5e3", " +2"}, ftFloat, true, ""},
       {"a decimal comma is not a number", {"1,5"}, ftString, false, ""},
       {"one 300-character value", {"1", long300, "2"}, ftMemo, false, ""},
-      {"255 characters of 2 bytes each stay text", {"é" + std::string(254, 'e')}, ftString, false, ""},
+      {"255 characters of 2 bytes each stay text",
+       {"é" + std::string(254, 'e')},
+       ftString,
+       false,
+       ""},
       {"255 ASCII characters stay text", {long255}, ftString, false, ""},
       {"only empty values and N/A", {"", "n/a", "N/A"}, ftString, false, ""},
       {"year and month digits are no date", {"201412", "201501"}, ftInteger, true, ""},
       {"ISO date-times", {"2014-06-01 03:04:05"}, ftDateTime, false, "yyyy-mm-dd hh24:mi:ss"},
-      {"ISO date-times with a fraction", {"2014-06-01T03:04:05.123Z"}, ftTimeStamp, false,
+      {"ISO date-times with a fraction",
+       {"2014-06-01T03:04:05.123Z"},
+       ftTimeStamp,
+       false,
        "yyyy-mm-ddThh24:mi:ss.fffZ"},
-      {"the last value decides the format", {"05/06/2014", "25/06/2014"}, ftDateTime, false, "dd/mm/yyyy"},
+      {"the last value decides the format",
+       {"05/06/2014", "25/06/2014"},
+       ftDateTime,
+       false,
+       "dd/mm/yyyy"},
       {"text", {"apple", "12"}, ftString, false, ""},
   };
 }
@@ -95,12 +108,15 @@ TEST(TableStructSamples, ColumnTestsLookAtUsableValuesOnly) {
   EXPECT_TRUE(IsIntegerSampleColumn(rows, 2)) << "a missing value is skipped";
   EXPECT_FALSE(IsFloatSampleColumn(rows, 3)) << "beyond the first row's columns";
   EXPECT_FALSE(IsLongTextSampleColumn({}, 0));
-  const std::pair<const char*, bool> numeric[] = {{"  -1.5E+3", true}, {"1.", true}, {".5", true},
-                                                  {"1e", false},       {"1.5 ", false}, {"0x1A", false},
-                                                  {"- 1", false},      {"", false}};
+  const std::pair<const char*, bool> numeric[] = {
+      {"  -1.5E+3", true}, {"1.", true},    {".5", true},   {"1e", false},
+      {"1.5 ", false},     {"0x1A", false}, {"- 1", false}, {"", false}};
   for (const auto& [text, expected] : numeric) EXPECT_EQ(IsNumericText(text), expected) << text;
-  const std::pair<const char*, bool> integers[] = {
-      {"2147483647", true}, {"-2147483648", true}, {"2147483648", false}, {" 7", true}, {"7 ", false}};
+  const std::pair<const char*, bool> integers[] = {{"2147483647", true},
+                                                   {"-2147483648", true},
+                                                   {"2147483648", false},
+                                                   {" 7", true},
+                                                   {"7 ", false}};
   for (const auto& [text, expected] : integers) EXPECT_EQ(IsInt32Text(text), expected) << text;
 }
 
@@ -128,9 +144,10 @@ TEST(TableStructSamples, AutoDetectFormatsAreDetectedInTheKindsDialect) {
   table.DateFormats.SetValue("kept", "%Y");
   table.DateFormats.SetValue("gone", "auto detect");  // no longer taking part: left alone
   EXPECT_TRUE(table.HasAutoDetectDateFormat());
-  table.ReadSourceSample(Rows({{"1", "2"}, {"05/06/2014", "25/06/2014"}, {"", "N/A"}, {"2014", "2015"}}));
-  EXPECT_EQ(table.DateFormats,
-            (TStringList{"born=%d/%m/%Y", "seen=%Y-%m-%d %H:%i:%s", "kept=%Y", "gone=auto detect"}));
+  table.ReadSourceSample(
+      Rows({{"1", "2"}, {"05/06/2014", "25/06/2014"}, {"", "N/A"}, {"2014", "2015"}}));
+  EXPECT_EQ(table.DateFormats, (TStringList{"born=%d/%m/%Y", "seen=%Y-%m-%d %H:%i:%s", "kept=%Y",
+                                            "gone=auto detect"}));
   table.SetDBType("");
   EXPECT_EQ(table.DateFormatParser().ClassName(), "TDateFormatParser");
 }
@@ -141,19 +158,24 @@ TEST(TableStructSamples, AFieldBeyondTheSampledColumnsFailsAndChangesNothingAfte
   table.SetFieldNames(TStringList{"a", "b", "c"});
 
   EXPECT_EQ(Message([&] { table.ReadSourceSampleForFieldTypes(rows); }),
-            "TTableStruct.ReadSourceSampleForFieldTypes, FieldName: c FieldIndex: 2 >  Source Column Count: 2 - 1");
-  EXPECT_EQ(table.GetFieldDataTypeNames(), (TStringList{"a=ftInteger", "b=ftDateTime", "c=ftString"}));
+            "TTableStruct.ReadSourceSampleForFieldTypes, FieldName: c FieldIndex: 2 >  Source "
+            "Column Count: 2 - 1");
+  EXPECT_EQ(table.GetFieldDataTypeNames(),
+            (TStringList{"a=ftInteger", "b=ftDateTime", "c=ftString"}));
 
   EXPECT_EQ(Message([&] { table.ReadSourceSampleForToFile(rows); }),
-            "TTableStruct.ReadSourceSampleForToFile, FieldName: c FieldIndex: 2 >  Source Column Count: 2 - 1");
+            "TTableStruct.ReadSourceSampleForToFile, FieldName: c FieldIndex: 2 >  Source Column "
+            "Count: 2 - 1");
   EXPECT_EQ(table.NumberFields, TStringList{"a"});
   EXPECT_EQ(table.DateFormats, TStringList{"b=yyyy-mm-dd hh24:mi:ss"});
 
   table.DateFormats.SetValue("a", "auto detect");
   table.DateFormats.SetValue("c", "auto detect");
-  EXPECT_EQ(Message([&] { table.ReadSourceSample(rows); }),
-            "TTableStruct.ReadSourceSample, FieldName: c FieldIndex: 2 >  Source Column Count: 2 - 1");
-  EXPECT_NE(table.DateFormats.Value("a"), "auto detect") << "a field before the failing one is detected";
+  EXPECT_EQ(
+      Message([&] { table.ReadSourceSample(rows); }),
+      "TTableStruct.ReadSourceSample, FieldName: c FieldIndex: 2 >  Source Column Count: 2 - 1");
+  EXPECT_NE(table.DateFormats.Value("a"), "auto detect")
+      << "a field before the failing one is detected";
 }
 
 }  // namespace

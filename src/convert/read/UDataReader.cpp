@@ -2,7 +2,9 @@
 
 namespace larkspan {
 
-void TDataReader::GetPositionText(std::string& text) const { text = " Row " + std::to_string(GetRowNo()); }
+void TDataReader::GetPositionText(std::string& text) const {
+  text = " Row " + std::to_string(GetRowNo());
+}
 
 void TDataReader::GetDescription(std::string& text) const {
   std::string desc;

@@ -12,9 +12,11 @@ TPartColumnDataReader::TPartColumnDataReader(TDataReader& inner, const TStringLi
   columnMap_.reserve(columnMap.Count());
   for (const std::string& entry : columnMap.Lines()) {
     long long position = 0;
-    if (!TryParseInteger(TrimBlanks(entry), position) || position < -1 ||
-        position > std::numeric_limits<int>::max()) {
+    if (!TryParseInteger(TrimBlanks(entry), position)) {
       throw std::invalid_argument("'" + entry + "' is not a valid integer value");
+    }
+    if (position < -1 || position > std::numeric_limits<int>::max()) {
+      throw std::invalid_argument("'" + entry + "' is not a column position");
     }
     columnMap_.push_back(static_cast<int>(position));
   }

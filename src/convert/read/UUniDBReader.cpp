@@ -99,10 +99,19 @@ void TUniDBReader::FillColumnNames() {
   for (std::size_t i = 0; i < query.FieldCount(); ++i) columnNames_.Add(query.Field(i).Name());
 }
 
+std::string TUniDBReader::GetCountSql() const {
+  // A statement's own terminator cannot stand inside the derived table, and
+  // a trailing line comment must not swallow its closing parenthesis.
+  std::string_view statement = TrimBlanks(SQL);
+  while (statement.ends_with(';'))
+    statement = TrimBlanks(statement.substr(0, statement.size() - 1));
+  return "select count(1) from (" + std::string(statement) + "\n) a";
+}
+
 void TUniDBReader::ComputeRecordCount() {
   // The layer's results are forward only and do not know their size, so the
   // count is always the counting statement (run beside the open result).
-  const std::string countSql = "select count(1) from (" + SQL + ") a";
+  const std::string countSql = GetCountSql();
   try {
     data::TQuery count(*connection_);
     count.SetSQL(countSql);

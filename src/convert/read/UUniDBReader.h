@@ -48,6 +48,10 @@ public:
   void SetFetchRows(int count) override;
   int GetFetchRows() const override;
 
+  // "select count(1) from (" + SQL + ") a", SQL without a trailing ";" and
+  // with a line break before the closing parenthesis.
+  std::string GetCountSql() const;
+
 protected:
   // RecordCount from the counting statement; -1 (and a debug log line) when
   // it fails.

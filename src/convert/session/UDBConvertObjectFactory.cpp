@@ -29,7 +29,8 @@ std::unique_ptr<TDBReader> TDBConvertObjectFactory::CreateReader() const {
   } else {
     reader = TRttiUtil::CreateObjectOf<TDBReader>(GetKindClassName(kind, "Reader"), "TDBReader");
   }
-  if (auto* uniReader = dynamic_cast<TUniDBReader*>(reader.get())) uniReader->SetConnection(&connection);
+  if (auto* uniReader = dynamic_cast<TUniDBReader*>(reader.get()))
+    uniReader->SetConnection(&connection);
   reader->SetFetchRows(TDBReadSettings::FetchRows());
   return reader;
 }
@@ -37,12 +38,14 @@ std::unique_ptr<TDBReader> TDBConvertObjectFactory::CreateReader() const {
 std::unique_ptr<TDBWriter> TDBConvertObjectFactory::CreateWriter() const {
   data::TConnection& connection = RequireConnection();
   auto writer = TRttiUtil::CheckedCast<TUniDBWriter>(
-      TRttiUtil::CreateObject(GetKindClassName(GetConvertDBType(), "Writer")), "TObject", "TDBWriter");
+      TRttiUtil::CreateObject(GetKindClassName(GetConvertDBType(), "Writer")), "TObject",
+      "TDBWriter");
   writer->SetConnection(&connection);
   return writer;
 }
 
-std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(std::string_view kind) {
+std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(
+    std::string_view kind) {
   return NewDateFormatParser(kind);
 }
 

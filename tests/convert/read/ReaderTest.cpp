@@ -32,14 +32,15 @@ std::string Message(auto&& call) {
 // Messages of one logger while a test runs, without time stamps and level
 // tags.
 class CapturedLog : public TMemoryLogAppender {
-public:
+ public:
   explicit CapturedLog(const std::string& logger = "Global") : logger_(TLog::GetLogger(logger)) {
     logger_.AddAppender(this);
   }
   ~CapturedLog() override { logger_.RemoveAppender(this); }
   std::vector<std::string> Messages() const {
     std::vector<std::string> messages;
-    for (const std::string& line : Lines) messages.push_back(line.substr(line.find('\t', line.find('\t') + 1) + 1));
+    for (const std::string& line : Lines)
+      messages.push_back(line.substr(line.find('\t', line.find('\t') + 1) + 1));
     return messages;
   }
   bool Has(const std::string& message) const {
@@ -49,25 +50,26 @@ public:
     return false;
   }
 
-private:
+ private:
   TLogger& logger_;
 };
 
 // A 12-row table of three columns (n, "n squared", "name n") on the
 // stand-in, read by a SQL Server reader.
 class ReaderTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     RegisterMsSqlDBClasses();
     RegisterMysqlDBClasses();
     TConvertGlobalStore::SetReadDateTimeAsText(true);
     auto connection = test::OpenMsSqlTestDatabase();
     connection->ExecSQL("if object_id('read_rows') is not null drop table read_rows");
-    connection->ExecSQL("create table read_rows (n int primary key, square int, name nvarchar(20))");
+    connection->ExecSQL(
+        "create table read_rows (n int primary key, square int, name nvarchar(20))");
     std::string insert = "insert into read_rows values ";
     for (int n = 1; n <= 12; ++n) {
-      insert += (n > 1 ? ", (" : "(") + std::to_string(n) + ", " + std::to_string(n * n) + ", N'name " +
-                std::to_string(n) + "')";
+      insert += (n > 1 ? ", (" : "(") + std::to_string(n) + ", " + std::to_string(n * n) +
+                ", N'name " + std::to_string(n) + "')";
     }
     connection->ExecSQL(insert);
   }
@@ -99,7 +101,8 @@ protected:
 TEST_F(ReaderTest, ATableReadsForwardWithItsCountNamesAndDescriptions) {
   CapturedLog log;
   reader_.Open();
-  EXPECT_EQ(log.Messages(), (std::vector<std::string>{"TUniDBReader.Open", "select * from [dbo].[read_rows]"}));
+  EXPECT_EQ(log.Messages(),
+            (std::vector<std::string>{"TUniDBReader.Open", "select * from [dbo].[read_rows]"}));
   EXPECT_EQ(reader_.GetRecordCount(), 12);
   EXPECT_EQ(reader_.ColumnNames(), (TStringList{"n", "square", "name"}));
   EXPECT_EQ(reader_.GetColumnCount(), 3);
@@ -174,15 +177,18 @@ TEST_F(ReaderTest, ARowWindowCountsAndNumbersItsOwnRows) {
   EXPECT_EQ(Rest(window), (std::vector<std::string>{"11", "12"}));
   window.GetDescription(text);
   EXPECT_EQ(text,
-            "FilterDataReader class TPartRowDataReader\r\n DataReader class TMsSqlReader\r\n Desc: From Table: "
+            "FilterDataReader class TPartRowDataReader\r\n DataReader class TMsSqlReader\r\n Desc: "
+            "From Table: "
             "dbo.read_rows");
 
-  const std::pair<std::int64_t, std::int64_t> windows[] = {{1, 5}, {9, 5}, {12, 5}, {13, 5}, {20, 1}, {1, 0}};
+  const std::pair<std::int64_t, std::int64_t> windows[] = {{1, 5},  {9, 5},  {12, 5},
+                                                           {13, 5}, {20, 1}, {1, 0}};
   const std::int64_t counts[] = {5, 4, 1, 0, 0, 0};
   for (std::size_t i = 0; i < std::size(windows); ++i) {
     window.StartRow = windows[i].first;
     window.MaxRows = windows[i].second;
-    EXPECT_EQ(window.GetRecordCount(), counts[i]) << "start " << windows[i].first << ", max " << windows[i].second;
+    EXPECT_EQ(window.GetRecordCount(), counts[i])
+        << "start " << windows[i].first << ", max " << windows[i].second;
   }
 }
 
@@ -215,7 +221,10 @@ TEST_F(ReaderTest, AColumnWindowPicksInnerColumnsInItsOrder) {
   EXPECT_EQ(adapter.Reader(), &next);
   next.GetValue(0, text);
   EXPECT_EQ(text, "9");
-  EXPECT_EQ(Message([&] { adapter.NewReader(reader_, TStringList{"x"}); }), "'x' is not a valid integer value");
+  EXPECT_EQ(Message([&] { adapter.NewReader(reader_, TStringList{"x"}); }),
+            "'x' is not a valid integer value");
+  EXPECT_EQ(Message([&] { adapter.NewReader(reader_, TStringList{"-2"}); }),
+            "'-2' is not a column position");
 }
 
 TEST_F(ReaderTest, AFailingCountLeavesMinusOneAndLogsTheStatement) {
@@ -228,7 +237,8 @@ TEST_F(ReaderTest, AFailingCountLeavesMinusOneAndLogsTheStatement) {
   EXPECT_EQ(Rest(reader_), (std::vector<std::string>{"11", "12"}));
   bool logged = false;
   for (const std::string& message : log.Messages()) {
-    logged = logged || message.starts_with("count query error: select count(1) from (" + reader_.SQL + ") a\r\n");
+    logged = logged || message.starts_with("count query error: select count(1) from (" +
+                                           reader_.SQL + "\n) a\r\n");
   }
   EXPECT_TRUE(logged);
 
@@ -236,6 +246,22 @@ TEST_F(ReaderTest, AFailingCountLeavesMinusOneAndLogsTheStatement) {
   window.StartRow = 1;
   window.MaxRows = 5;
   EXPECT_EQ(window.GetRecordCount(), -1) << "a failed count is not an empty window";
+}
+
+// A terminator or a trailing comment of the user's statement does not break
+// the count (which would make the run convert nothing).
+TEST_F(ReaderTest, AStatementsTerminatorAndTrailingCommentLeaveItCountable) {
+  reader_.SourceKind = "Query";
+  const char* statements[] = {"select n from read_rows;", "select n from read_rows ; \r\n",
+                              "select n from read_rows -- all of them"};
+  for (const char* statement : statements) {
+    reader_.SQL = statement;
+    reader_.Open();
+    EXPECT_EQ(reader_.GetRecordCount(), 12) << statement;
+    reader_.Close();
+  }
+  EXPECT_EQ(reader_.GetCountSql(),
+            "select count(1) from (select n from read_rows -- all of them\n) a");
 }
 
 TEST_F(ReaderTest, AStatementWithPivotInItIsCountedByTheCountingStatement) {
@@ -285,8 +311,10 @@ TEST_F(ReaderTest, AFailingScriptStatementIsLoggedOnBothLoggersAndRaised) {
   reader_.SourceKind = "Query";
   reader_.SQL = "select 1 as x\nGO\nselect * from no_such_rows";
   EXPECT_EQ(Message([&] { reader_.Open(); }), "Invalid object name 'no_such_rows'.");
-  EXPECT_TRUE(global.Has("Script Error: select * from no_such_rows\r\nInvalid object name 'no_such_rows'."));
-  EXPECT_TRUE(cmdline.Has("Run sql error: select * from no_such_rows\r\nInvalid object name 'no_such_rows'."));
+  EXPECT_TRUE(global.Has(
+      "Script Error: select * from no_such_rows\r\nInvalid object name 'no_such_rows'."));
+  EXPECT_TRUE(cmdline.Has(
+      "Run sql error: select * from no_such_rows\r\nInvalid object name 'no_such_rows'."));
   EXPECT_NE(cmdline.Lines.at(0).find("[error]\t"), std::string::npos);
 }
 
@@ -334,7 +362,8 @@ TEST(MysqlReaderTest, ReadsCountsAndPreviewsWithLimit) {
     reader.GetValue(1, text);
     names.emplace_back(text, reader.IsNull(1));
   }
-  EXPECT_EQ(names, (std::vector<std::pair<std::string, bool>>{{"a", false}, {"", false}, {"", true}}));
+  EXPECT_EQ(names,
+            (std::vector<std::pair<std::string, bool>>{{"a", false}, {"", false}, {"", true}}));
   reader.Close();
   reader.OpenFirst(2);
   EXPECT_EQ(reader.SQL, "select * from `read_rows` order by n limit 2");

@@ -34,7 +34,7 @@ std::string Message(auto&& call) {
 }
 
 class DBConvertObjectFactoryTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     RegisterMsSqlDBClasses();
     RegisterMysqlDBClasses();
@@ -77,26 +77,33 @@ TEST_F(DBConvertObjectFactoryTest, ReadersOfEachKindAreBoundAndGivenTheReadBuffe
 
 TEST_F(DBConvertObjectFactoryTest, ClassesFoundByNameMustBeOfTheRoleExpected) {
   // A kind whose role names hold classes of another role.
-  TRttiUtil::RegisterType("USqliteReader.TSqliteReader", [] { return std::unique_ptr<TObject>(new TDateFormatParser); });
-  TRttiUtil::RegisterType("USqliteWriter.TSqliteWriter", [] { return std::unique_ptr<TObject>(new TMysqlDateFormatParser); });
+  TRttiUtil::RegisterType("USqliteReader.TSqliteReader",
+                          [] { return std::unique_ptr<TObject>(new TDateFormatParser); });
+  TRttiUtil::RegisterType("USqliteWriter.TSqliteWriter",
+                          [] { return std::unique_ptr<TObject>(new TMysqlDateFormatParser); });
   data::TConnection sqlite("SQLite");
   TDBConvertObjectFactory factory;
   factory.SetConnection(&sqlite);
-  EXPECT_EQ(Message([&] { factory.CreateReader(); }), "Cast Error: TObject to TDBReader, Real type: TDateFormatParser");
+  EXPECT_EQ(Message([&] { factory.CreateReader(); }),
+            "Cast Error: TObject to TDBReader, Real type: TDateFormatParser");
   EXPECT_EQ(Message([&] { factory.CreateWriter(); }),
             "Cast Error: TObject to TDBWriter, Real type: TMysqlDateFormatParser");
 
   data::TConnection mysql("MySQL");
   factory.SetConnection(&mysql);
-  EXPECT_EQ(Message([&] { factory.CreateWriter(); }), "Can not find class type: UMysqlWriter.TMysqlWriter");
+  EXPECT_EQ(Message([&] { factory.CreateWriter(); }),
+            "Can not find class type: UMysqlWriter.TMysqlWriter");
 
   TDBConvertObjectFactory unbound;
-  EXPECT_EQ(Message([&] { unbound.CreateReader(); }), "TDBConvertObjectFactory: no connection is set");
+  EXPECT_EQ(Message([&] { unbound.CreateReader(); }),
+            "TDBConvertObjectFactory: no connection is set");
 }
 
 TEST_F(DBConvertObjectFactoryTest, DateFormatParsersByKind) {
-  EXPECT_EQ(TDBConvertObjectFactory::CreateDateFormatParser("Mysql")->ClassName(), "TMysqlDateFormatParser");
-  EXPECT_EQ(TDBConvertObjectFactory::CreateDateFormatParser("SQL Server")->ClassName(), "TMsSqlDateFormatParser");
+  EXPECT_EQ(TDBConvertObjectFactory::CreateDateFormatParser("Mysql")->ClassName(),
+            "TMysqlDateFormatParser");
+  EXPECT_EQ(TDBConvertObjectFactory::CreateDateFormatParser("SQL Server")->ClassName(),
+            "TMsSqlDateFormatParser");
   EXPECT_EQ(TDBConvertObjectFactory::CreateDateFormatParser("")->ClassName(), "TDateFormatParser");
   EXPECT_EQ(Message([] { TDBConvertObjectFactory::CreateDateFormatParser("Postgres"); }),
             "Can not find class type: UPostgresDateFormatParser.TPostgresDateFormatParser");
