@@ -207,14 +207,15 @@ TEST(DateTimeFieldText, YearsBeforeOneThousandAndTimesBeyondADay) {
   EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, span), "-838:59:59");
   span.Hour = 0, span.Minute = -30, span.Second = 0;
   EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, span), "-00:30:00");
-  // A negative time read from its text is negative as a whole.
+  // As parsed from a server's text: the flag carries the sign.
   const std::pair<const char*, const char*> times[] = {{"-838:59:59", "-838:59:59"},
                                                        {"-00:30:00", "-00:30:00"},
                                                        {"-00:00:00.5", "-00:00:00.5"},
                                                        {"838:59:59", "838:59:59"}};
   for (const auto& [text, expected] : times) {
-    ASSERT_TRUE(data::ParseDateTimeText(text, parts)) << text;
-    EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, parts), expected) << text;
+    data::TDateTimeParts parsed;
+    ASSERT_TRUE(data::ParseDateTimeText(text, parsed)) << text;
+    EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, parsed), expected) << text;
   }
 }
 
