@@ -55,8 +55,8 @@ public:
     Char('-');
     Number(static_cast<unsigned>(p.Day), 2);
   }
-  // A negative time (MySQL TIME) comes flagged (or with negative parts); the
-  // sign is the whole value's.
+  // The sign of a negative time (MySQL TIME) is the whole value's, whether
+  // it comes as the parts' flag or as negative parts.
   void Time(const data::TDateTimeParts& p, int fractionDigits) {
     if (p.Negative || p.Hour < 0 || p.Minute < 0 || p.Second < 0) Char('-');
     Number(static_cast<unsigned>(std::abs(p.Hour)), 2);

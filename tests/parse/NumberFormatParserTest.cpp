@@ -270,7 +270,7 @@ TEST(DateTimeFieldText, YearsBeforeOneThousandAndTimesBeyondADay) {
   EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, span), "-838:59:59");
   span.Hour = 0, span.Minute = -30, span.Second = 0;
   EXPECT_EQ(DateTimeFieldText(data::TFieldType::ftTime, span), "-00:30:00");
-  // A negative time is negative as a whole, its fraction kept.
+  // As parsed from a server's text: the flag carries the sign.
   const std::pair<const char*, const char*> times[] = {{"-838:59:59", "-838:59:59"},
                                                        {"-00:30:00", "-00:30:00"},
                                                        {"-00:00:00.5", "-00:00:00.5"},

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/UAppUtils.h"
+#include "convert/options/USourceSetOptions.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UConvertSessionObjectFactory.h"
+#include "core/UAppUtils.h"
 #include "log/ULog.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
@@ -55,9 +56,14 @@ void CheckSessionFile(const std::string& fileName, const std::string& section) {
   }
 }
 
-TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions)
+TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions,
+                                 const TConvertSessionObjectFactory& registry)
     : convertTypeOptions_(convertTypeOptions.get()) {
+  std::unique_ptr<TSourceSetOptions> sourceSetOptions =
+      registry.NewSourceSetOptions(*convertTypeOptions);
+  sourceSetOptions_ = sourceSetOptions.get();
   models_.push_back(std::move(convertTypeOptions));
+  models_.push_back(std::move(sourceSetOptions));
 }
 
 TConvertSession::~TConvertSession() = default;
@@ -117,8 +123,18 @@ bool TConvertSession::SameAs(const TTaskSession& other) const {
 }
 
 bool TConvertSession::IsEmpty() const {
-  // Nothing is chosen yet in a session of the kind options alone.
-  return FileName.empty() && models_.size() <= 1;
+  if (!FileName.empty()) return false;
+  // Until the destination options join, a session is empty when its
+  // source offers no item or names no table or query.
+  return GetItemCount() == 0 || !sourceSetOptions_->SourceOptions().HasSource();
+}
+
+int TConvertSession::GetItemCount() const { return sourceSetOptions_->GetItemCount(); }
+
+std::string TConvertSession::GetCurrentItemName() const {
+  std::string name;
+  sourceSetOptions_->SourceOptions().GetItemName(name);
+  return name;
 }
 
 std::unique_ptr<TTaskSession> TConvertSession::NewSameKind() const {
@@ -128,7 +144,9 @@ std::unique_ptr<TTaskSession> TConvertSession::NewSameKind() const {
 }
 
 void TConvertSession::GetDescription(std::string& text) const {
-  text = "From : " + convertTypeOptions_->SourceType + "\r\nTo : " + convertTypeOptions_->DestType;
+  std::string source;
+  sourceSetOptions_->GetDescription(source);
+  text = "From : " + source + "\r\nTo : " + convertTypeOptions_->DestType;
 }
 
 void TConvertSession::LogModelDescriptions() const {

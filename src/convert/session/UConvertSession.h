@@ -9,22 +9,26 @@
 
 namespace larkspan {
 
-class TSessionObjectFactory;
+class TConvertSessionObjectFactory;
+class TSourceSetOptions;
 
 // A conversion as the user set it up: its option models, in a fixed order
 // (kind options, source set, destination set, item map, rows selection,
 // miscellaneous), all stored as keys of one section of the session file.
-// The models of the source, destination, item-map and run options join the
-// list as the engine grows; the machinery saves, loads and compares
-// whatever models the session holds.
+// The models of the destination, item-map and run options join the list
+// as the engine grows; the machinery saves, loads and compares whatever
+// models the session holds.
 class TConvertSession : public TTaskSession {
 public:
   LARKSPAN_CLASS_NAME(TConvertSession)
 
-  explicit TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions);
+  // Asks `registry` for the per-kind models of the kind.
+  TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTypeOptions,
+                  const TConvertSessionObjectFactory& registry);
   ~TConvertSession() override;
 
   TConvertTypeOptions& ConvertTypeOptions() const { return *convertTypeOptions_; }
+  TSourceSetOptions& SourceSetOptions() const { return *sourceSetOptions_; }
   const std::vector<std::unique_ptr<TDataConvertModel>>& Models() const { return models_; }
 
   // Backs up an existing file to FileName + ".bak", then writes every
@@ -42,6 +46,12 @@ public:
   std::unique_ptr<TTaskSession> NewSameKind() const override;
   void GetDescription(std::string& text) const override;
 
+  // The number of items to convert: 1 for the one-to-one kinds, the chosen
+  // items of a set.
+  int GetItemCount() const;
+  // The item name of the current source.
+  std::string GetCurrentItemName() const;
+
   // Logs each model's description, in model order, at debug level.
   void LogModelDescriptions() const;
 
@@ -57,6 +67,7 @@ private:
   void WriteModels(const std::string& fileName) const;
 
   TConvertTypeOptions* convertTypeOptions_;
+  TSourceSetOptions* sourceSetOptions_;
   std::vector<std::unique_ptr<TDataConvertModel>> models_;
 };
 

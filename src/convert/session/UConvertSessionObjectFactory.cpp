@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "convert/options/U1ItemSourceSetOptions.h"
+#include "convert/options/UNItemSourceSetOptions.h"
+#include "core/URttiUtil.h"
+
 namespace larkspan {
 namespace {
 
@@ -79,14 +83,36 @@ bool TConvertSessionObjectFactory::IsSessionFile(const std::string& fileName) co
 
 std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSession(
     std::unique_ptr<TConvertTypeOptions> options) {
-  if (!options->Is1To1() && !options->IsNTo1() && !options->IsNToN()) {
-    throw std::runtime_error("TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
-                             options->DescribeConvertType());
-  }
   const TSessionFileSetting setting = GetSessionFileSetting(options->ConvertType);
-  auto session = std::make_unique<TConvertSession>(std::move(options));
+  auto session = std::make_unique<TConvertSession>(std::move(options), *this);
   session->SetSessionFileSetting(setting);
   return session;
+}
+
+std::unique_ptr<TSourceOptions> TConvertSessionObjectFactory::NewSourceOptions(
+    const std::string& sourceType) const {
+  return TRttiUtil::CreateObjectOf<TSourceOptions>(
+      GetQualifiedClassName(GetSourceTypeClass(sourceType, "SourceOptions")), "TSourceOptions");
+}
+
+std::unique_ptr<TSourceSetChoiceOptions> TConvertSessionObjectFactory::NewSourceSetChoiceOptions(
+    const std::string& sourceType) const {
+  return TRttiUtil::CreateObjectOf<TSourceSetChoiceOptions>(
+      GetQualifiedClassName(GetSourceTypeClass(sourceType, "SourceSetChoiceOptions")),
+      "TSourceSetChoiceOptions");
+}
+
+std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewSourceSetOptions(
+    const TConvertTypeOptions& options) const {
+  if (options.Is1To1()) return std::make_unique<T1ItemSourceSetOptions>(*this, options.SourceType);
+  const std::string itemType = GetSetItemType(options.SourceType);
+  if (options.IsNTo1())
+    return std::make_unique<TNItemSourceSetOptions>(*this, itemType, "SetTypeNTo1");
+  if (options.IsNToN())
+    return std::make_unique<TNItemSourceSetOptions>(*this, itemType, "SetTypeNToN");
+  throw std::runtime_error(
+      "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
+      options.DescribeConvertType());
 }
 
 std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadSession(const std::string& fileName) {

@@ -11,6 +11,10 @@
 
 namespace larkspan {
 
+class TSourceOptions;
+class TSourceSetChoiceOptions;
+class TSourceSetOptions;
+
 // The registry of session kinds: file extensions, file settings, and which
 // class plays which role for a source or destination type. A product
 // subclass fills the tables; nothing else in the engine names a concrete
@@ -27,6 +31,16 @@ public:
   // "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: ..."
   // for a kind that fits no shape.
   std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options);
+
+  // Objects of the role registered for a type, created by class name (a
+  // class of another base fails with "Cast Error: TObject to <base>, Real
+  // type: <class>").
+  std::unique_ptr<TSourceOptions> NewSourceOptions(const std::string& sourceType) const;
+  std::unique_ptr<TSourceSetChoiceOptions> NewSourceSetChoiceOptions(
+      const std::string& sourceType) const;
+  // By the shape of the kind: one item for one to one, many items (with
+  // "SetTypeNTo1" or "SetTypeNToN") of the set's item type otherwise.
+  std::unique_ptr<TSourceSetOptions> NewSourceSetOptions(const TConvertTypeOptions& options) const;
 
   void AddSourceTypeClass(const std::string& type, const std::string& role, const std::string& className);
   void AddDestTypeClass(const std::string& type, const std::string& role, const std::string& className);

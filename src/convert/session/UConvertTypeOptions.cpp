@@ -50,8 +50,7 @@ void TConvertTypeOptions::WriteSessionOptions(TMyIniFile& ini, const std::string
   ini.WriteString(section, "SourceStoreType", SourceStoreType);
 }
 
-void TConvertTypeOptions::LoadSessionOptions(const std::string& fileName, const std::string& section) {
-  const TMyIniFile ini(ExpandFileName(fileName));
+void TConvertTypeOptions::ReadSessionOptions(const TMyIniFile& ini, const std::string& section) {
   ConvertType = ini.ReadString(section, "ConvertType", "");
   SourceType = ini.ReadString(section, "SourceType", "");
   DestType = ini.ReadString(section, "DestType", "");

@@ -31,7 +31,7 @@ public:
   bool IsNToN() const;
 
   void WriteSessionOptions(TMyIniFile& ini, const std::string& section) override;
-  void LoadSessionOptions(const std::string& fileName, const std::string& section) override;
+  void ReadSessionOptions(const TMyIniFile& ini, const std::string& section) override;
   bool SameAs(const TDataConvertModel& other) const override;
 
 private:

@@ -14,6 +14,12 @@ void TDataConvertModel::SaveSessionOptions(const std::string& fileName, const st
   update.Commit();
 }
 
+void TDataConvertModel::LoadSessionOptions(const std::string& fileName,
+                                           const std::string& section) {
+  const TMyIniFile ini(ExpandFileName(fileName));
+  ReadSessionOptions(ini, section);
+}
+
 void TDataConvertModel::GetDescription(std::string& text) const {
   text = "DataConvertModel class " + std::string(ClassName());
 }

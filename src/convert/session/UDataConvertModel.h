@@ -18,7 +18,11 @@ public:
   // Writes the model's keys through `ini`; a session passes every model the
   // same INI object inside one update, so that a save is one write.
   virtual void WriteSessionOptions(TMyIniFile& ini, const std::string& section) = 0;
-  virtual void LoadSessionOptions(const std::string& fileName, const std::string& section) = 0;
+  // Reads the file once and hands it to ReadSessionOptions.
+  virtual void LoadSessionOptions(const std::string& fileName, const std::string& section);
+  // Reads the model's keys from `ini`; models made of models pass their
+  // parts the same INI object.
+  virtual void ReadSessionOptions(const TMyIniFile& ini, const std::string& section) = 0;
   // Other is a model of the same class.
   virtual bool SameAs(const TDataConvertModel& other) const = 0;
   // Brings derived state up to date; called right after loading.

@@ -1,5 +1,7 @@
 #include "convert/session/UVestmarSessionObjectFactory.h"
 
+#include "convert/options/USourceOptionClassInit.h"
+
 namespace larkspan {
 
 void TVestmarSessionObjectFactory::RegisterFileTypes() {
@@ -51,6 +53,7 @@ void TVestmarSessionObjectFactory::RegisterTypeClasses() {
       {"Table", "DestSetContainController", "SchemaContainController"},
   };
   for (const auto& entry : kDest) AddDestTypeClass(entry.type, entry.role, entry.className);
+  RegisterSourceOptionClasses();
 }
 
 }  // namespace larkspan

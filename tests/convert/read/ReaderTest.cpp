@@ -252,16 +252,29 @@ TEST_F(ReaderTest, AFailingCountLeavesMinusOneAndLogsTheStatement) {
 // the count (which would make the run convert nothing).
 TEST_F(ReaderTest, AStatementsTerminatorAndTrailingCommentLeaveItCountable) {
   reader_.SourceKind = "Query";
-  const char* statements[] = {"select n from read_rows;", "select n from read_rows ; \r\n",
-                              "select n from read_rows -- all of them"};
-  for (const char* statement : statements) {
+  // A final ORDER BY cannot stand in the derived table of the count (SQL
+  // Server error 1033) unless something limits the rows.
+  const std::pair<const char*, std::int64_t> statements[] = {
+      {"select n from read_rows;", 12},
+      {"select n from read_rows ; \r\n", 12},
+      {"select n from read_rows -- all of them", 12},
+      {"select n from read_rows order by n desc", 12},
+      {"select n from read_rows where n in (select n from read_rows) ORDER\r\n BY n;", 12},
+      {"select n as [order by] from read_rows where 'x' <> ' order by ' order by [order by]", 12},
+      {"select top 5 n from read_rows order by n desc", 5},
+      {"select n from read_rows order by n offset 10 rows", 2},
+  };
+  for (const auto& [statement, count] : statements) {
     reader_.SQL = statement;
     reader_.Open();
-    EXPECT_EQ(reader_.GetRecordCount(), 12) << statement;
+    EXPECT_EQ(reader_.GetRecordCount(), count) << statement;
     reader_.Close();
   }
+  reader_.SQL = "select n from read_rows -- all of them";
   EXPECT_EQ(reader_.GetCountSql(),
             "select count(1) from (select n from read_rows -- all of them\n) a");
+  reader_.SQL = "select n from read_rows order by n;";
+  EXPECT_EQ(reader_.GetCountSql(), "select count(1) from (select n from read_rows\n) a");
 }
 
 TEST_F(ReaderTest, AStatementWithPivotInItIsCountedByTheCountingStatement) {

@@ -5,12 +5,17 @@
 #include <functional>
 #include <sstream>
 
-#include "core/UAppUtils.h"
 #include "common/FileBytes.h"
 #include "common/FileReplacements.h"
 #include "common/TempFolder.h"
+#include "common/TestSourceSide.h"
+#include "convert/options/UNItemSourceSetOptions.h"
+#include "convert/options/USchemaChoiceOptions.h"
+#include "convert/options/USourceSetOptions.h"
+#include "convert/options/UTableSourceOptions.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UVestmarSessionObjectFactory.h"
+#include "core/UAppUtils.h"
 #include "platform/IniFile.h"
 #include "platform/MruList.h"
 
@@ -37,8 +42,21 @@ protected:
   std::string File(const std::string& name) const { return folders_.Root() + "/" + name; }
 
   test::IsolatedUserFolders folders_;
+  test::TestSourceSide source_;
   TVestmarSessionObjectFactory registry_;
 };
+
+const std::vector<std::string> kTableKeys = {"Columns",      "SelectedColumnNames", "MapColumns",
+                                             "SourceSchema", "ShowViews",           "SourceTable"};
+const std::vector<std::string> kQueryKeys = {"Columns", "SelectedColumnNames", "MapColumns", "Sql"};
+const std::vector<std::string> kTableSetKeys = {
+    "SourceSchema",        "ShowViews",  "SelectedItems", "Columns",
+    "SelectedColumnNames", "MapColumns", "SourceTable"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 struct KindCase {
   const char* convertType;
@@ -46,13 +64,14 @@ struct KindCase {
   const char* sourceType;
   const char* destType;
   const char* mruKey;
+  const std::vector<std::string>* sourceKeys;
 };
 
-constexpr KindCase kKinds[] = {
-    {"TableToTable", ".uld", "Table", "Table", "TableSessions"},
-    {"QueryToTable", ".ulq", "Query", "Table", "QuerySessions"},
-    {"TableSetToTable", ".uls", "TableSet", "Table", "SimilarTablesSessions"},
-    {"TableSetToTableSet", ".ula", "TableSet", "TableSet", "AllSessions"},
+const KindCase kKinds[] = {
+    {"TableToTable", ".uld", "Table", "Table", "TableSessions", &kTableKeys},
+    {"QueryToTable", ".ulq", "Query", "Table", "QuerySessions", &kQueryKeys},
+    {"TableSetToTable", ".uls", "TableSet", "Table", "SimilarTablesSessions", &kTableSetKeys},
+    {"TableSetToTableSet", ".ula", "TableSet", "TableSet", "AllSessions", &kTableSetKeys},
 };
 
 TEST_F(SessionTest, EachKindSavesReloadsAndComparesEqual) {
@@ -67,8 +86,9 @@ TEST_F(SessionTest, EachKindSavesReloadsAndComparesEqual) {
     const std::string file = File(std::string("s") + kind.extension);
     session->SaveToFile(file);
     EXPECT_FALSE(IsModified(*session));
-    EXPECT_EQ(TMyIniFile(file).ReadSection("Load"),
-              (std::vector<std::string>{"ConvertType", "SourceType", "DestType", "SourceStoreType"}));
+    EXPECT_EQ(
+        TMyIniFile(file).ReadSection("Load"),
+        Concat({"ConvertType", "SourceType", "DestType", "SourceStoreType"}, *kind.sourceKeys));
 
     auto loaded = registry_.LoadSession(file);
     EXPECT_TRUE(loaded->SameAs(*session));
@@ -119,7 +139,8 @@ TEST_F(SessionTest, ASaveIsOneAtomicReplacementOfTheFile) {
   session->SaveToFile(file);
   EXPECT_EQ(replacements.Count(), 1);
   EXPECT_EQ(TMyIniFile(file).ReadSection("Load"),
-            (std::vector<std::string>{"ConvertType", "UnknownKey", "SourceType", "DestType", "SourceStoreType"}));
+            Concat({"ConvertType", "UnknownKey", "SourceType", "DestType", "SourceStoreType"},
+                   kTableKeys));
 
   const std::string saved = test::ReadBytes(file);
   session->ConvertTypeOptions().SourceType = "Changed";
@@ -276,7 +297,103 @@ TEST_F(SessionTest, TemplateCopyHoldsEveryKey) {
   auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("QueryToTable"));
   session->SaveTemplateCopy();
   const std::string text = test::ReadBytes(GetAppDataFolder("Larkspan") + "recent.ulq");
-  EXPECT_EQ(text, "\r\n[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\nSourceStoreType=\r\n");
+  EXPECT_EQ(text,
+            "\r\n[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType="
+            "Table\r\nSourceStoreType=\r\n"
+            "Columns=\r\nSelectedColumnNames=\r\nMapColumns=0\r\nSql=\r\n");
+}
+
+// The source set options follow the kind options in the session and go
+// through the session file with them.
+TEST_F(SessionTest, SourceOptionsTravelWithTheSession) {
+  source_.Exec("if object_id('session_src') is not null drop table session_src");
+  source_.Exec("create table session_src (id int, name nvarchar(10))");
+  source_.Exec("insert into session_src values (1, N'one')");
+
+  auto single = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableToTable"));
+  ASSERT_EQ(single->Models().size(), 2u);
+  EXPECT_EQ(single->Models()[1].get(), &single->SourceSetOptions());
+  EXPECT_TRUE(single->IsEmpty()) << "no table named yet";
+  auto& table = dynamic_cast<TTableSourceOptions&>(single->SourceSetOptions().SourceOptions());
+  table.SetSchema("dbo");
+  table.SetItemName("session_src");
+  table.MapColumns = true;
+  table.AddSelectedColumn(1, "name");
+  EXPECT_FALSE(single->IsEmpty());
+  EXPECT_EQ(single->GetItemCount(), 1);
+  EXPECT_EQ(single->GetCurrentItemName(), "session_src");
+  const std::string file = File("single.uld");
+  single->SaveToFile(file);
+  EXPECT_FALSE(IsModified(*single));
+  auto loaded = registry_.LoadSession(file);
+  EXPECT_TRUE(loaded->SameAs(*single));
+  EXPECT_EQ(loaded->SourceSetOptions().SourceOptions().OriginColumnNames,
+            (TStringList{"id", "name"}));
+  std::string text;
+  loaded->GetDescription(text);
+  EXPECT_TRUE(
+      text.starts_with("From : DataConvertModel class TTableSourceOptions\r\n"
+                       "Source:DB: larkspan_test, Table: dbo.session_src"))
+      << text;
+  table.ClearSelectedColumns();
+  EXPECT_TRUE(IsModified(*single));
+
+  auto set = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableSetToTableSet"));
+  EXPECT_TRUE(set->IsEmpty()) << "no tables chosen";
+  auto& sourceSet = dynamic_cast<TNItemSourceSetOptions&>(set->SourceSetOptions());
+  auto& choice = dynamic_cast<TSchemaChoiceOptions&>(sourceSet.ChoiceOptions());
+  choice.ItemsOptions().Items = TStringList{"session_src", "other"};
+  sourceSet.SelectItem(0);
+  EXPECT_EQ(set->GetItemCount(), 2);
+  const std::string setFile = File("set.ula");
+  set->SaveToFile(setFile);
+  EXPECT_FALSE(IsModified(*set));
+  EXPECT_EQ(TMyIniFile(setFile).ReadString("Load", "SelectedItems", ""), "session_src,other");
+  EXPECT_EQ(registry_.LoadSession(setFile)->GetCurrentItemName(), "session_src");
+}
+
+// Files of older versions name the source with older keys; a save writes
+// the current keys beside them, and the saved file reads back the same.
+TEST_F(SessionTest, OlderSourceKeysLoadAndAreSavedUnderTheCurrentOnes) {
+  source_.Exec("if object_id('session_old') is not null drop table session_old");
+  source_.Exec("create table session_old (id int, name nvarchar(10))");
+  struct Case {
+    const char* file;
+    const char* oldKeys;
+    std::vector<std::pair<std::string, std::string>> saved;
+  };
+  const Case cases[] = {
+      {"old.uld",
+       "ConvertType=TableToTable\r\nSchema=dbo\r\nTable=session_old\r\nColumns=2\r\n",
+       {{"SourceSchema", "dbo"},
+        {"SourceTable", "session_old"},
+        {"Columns", "2"},
+        {"SelectedColumnNames", ""}}},
+      {"old.ulq",
+       "ConvertType=QueryToTable\r\nSql=select id,{<br>}name from session_old\r\n",
+       {{"Sql", "select id,{<br>}name from session_old"}, {"MapColumns", "0"}}},
+      {"old.uls",
+       "ConvertType=TableSetToTable\r\nSchema=dbo\r\nTables=session_old, x\r\n",
+       {{"SourceSchema", "dbo"},
+        {"SelectedItems", "session_old,x"},
+        {"SourceTable", "session_old"}}},
+      {"old.ula",
+       "ConvertType=TableSetToTableSet\r\nTableMaps=1;session_old|0;x\r\n",
+       {{"SourceSchema", ""}, {"SelectedItems", "session_old"}, {"SourceTable", "session_old"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = File(c.file);
+    test::WriteBytes(file, std::string("[Load]\r\n") + c.oldKeys);
+    auto session = registry_.LoadSession(file);
+    EXPECT_EQ(session->SourceSetOptions().SourceOptions().OriginColumnNames,
+              (TStringList{"id", "name"}));
+    session->SaveToFile(file);
+    const TMyIniFile ini(file);
+    for (const auto& [key, value] : c.saved)
+      EXPECT_EQ(ini.ReadString("Load", key, "<none>"), value) << key;
+    EXPECT_TRUE(registry_.LoadSession(file)->SameAs(*session));
+  }
 }
 
 }  // namespace
