@@ -34,7 +34,7 @@ void TMysqlDBHelper::AppendEscaped(std::string& out, std::string_view text) cons
     return;
   }
   if (data::TConnection* connection = Connection(); connection && connection->Connected()) {
-    out.append(connection->EscapeString(text));
+    connection->AppendEscaped(out, text);
     return;
   }
   for (char c : text) {

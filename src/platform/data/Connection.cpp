@@ -105,6 +105,11 @@ std::string TConnection::EscapeString(std::string_view text) {
   return physicals_.front().driver->EscapeString(text);
 }
 
+void TConnection::AppendEscaped(std::string& out, std::string_view text) {
+  RequireOpen();
+  physicals_.front().driver->AppendEscaped(out, text);
+}
+
 TDriverConnection& TConnection::FreeDriver() {
   RequireOpen();
   if (!physicals_.front().streaming) return *physicals_.front().driver;

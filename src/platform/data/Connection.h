@@ -63,6 +63,8 @@ public:
 
   // The text escaped for use between single quotes on this connection.
   std::string EscapeString(std::string_view text);
+  // The same, appended to `out` (no allocation once its capacity suffices).
+  void AppendEscaped(std::string& out, std::string_view text);
 
   TConnectionSettings Settings() const;
 

@@ -151,7 +151,13 @@ public:
   virtual void Rollback() = 0;
   // Escapes the text for use between single quotes, the way the server
   // reads it on this connection.
-  virtual std::string EscapeString(std::string_view text) = 0;
+  // Appends to `out`, whose capacity a caller may reuse from value to value.
+  virtual void AppendEscaped(std::string& out, std::string_view text) = 0;
+  std::string EscapeString(std::string_view text) {
+    std::string escaped;
+    AppendEscaped(escaped, text);
+    return escaped;
+  }
   // "Tables": TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
   // "Columns": TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,
   //   DATA_PRECISION, DATA_SCALE, NULLABLE ("1"/"0"), DEFAULT_VALUE; in

@@ -46,10 +46,10 @@ namespace {
 
 using test::TRow;
 
-// Rows of every value class; texts without characters that need escaping
-// (escaping on a live connection is the client library's business).
+// Rows of every value class, texts that the connection's client library
+// escapes among them.
 TRow Row(int n) {
-  static const std::string names[] = {"Anna", "Bob", "Chloé"};
+  static const std::string names[] = {"Anna", "O'Brien\\x", "Chloé"};
   return {std::to_string(n),
           names[n % 3],
           n % 2 ? "1234.50" : "-0.25",

@@ -117,16 +117,19 @@ void TMysqlConnection::Rollback() {
   if (mysql_rollback(mysql) != 0) ThrowMysqlError(mysql);
 }
 
-std::string TMysqlConnection::EscapeString(std::string_view text) {
+void TMysqlConnection::AppendEscaped(std::string& out, std::string_view text) {
   MYSQL* mysql = Handle();
   // The library follows the session's NO_BACKSLASH_ESCAPES (doubling quotes
   // instead of using backslashes), learnt from the server's status flags.
-  std::string escaped(text.size() * 2 + 1, '\0');
-  const unsigned long length =
-      mysql_real_escape_string(mysql, escaped.data(), text.data(), static_cast<unsigned long>(text.size()));
-  if (length == static_cast<unsigned long>(-1)) ThrowMysqlError(mysql);
-  escaped.resize(length);
-  return escaped;
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * 2 + 1);
+  const unsigned long length = mysql_real_escape_string(mysql, out.data() + start, text.data(),
+                                                        static_cast<unsigned long>(text.size()));
+  if (length == static_cast<unsigned long>(-1)) {
+    out.resize(start);
+    ThrowMysqlError(mysql);
+  }
+  out.resize(start + length);
 }
 
 TMetaTable TMysqlConnection::GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) {

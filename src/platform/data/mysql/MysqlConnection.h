@@ -23,7 +23,7 @@ public:
   void StartTransaction() override;
   void Commit() override;
   void Rollback() override;
-  std::string EscapeString(std::string_view text) override;
+  void AppendEscaped(std::string& out, std::string_view text) override;
   TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) override;
   bool ClosesBeforeStatements() const override { return true; }
 

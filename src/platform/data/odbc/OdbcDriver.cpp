@@ -119,9 +119,12 @@ public:
   void Commit() override { EndTransaction(SQL_COMMIT); }
   void Rollback() override { EndTransaction(SQL_ROLLBACK); }
 
-  std::string EscapeString(std::string_view text) override {
+  void AppendEscaped(std::string& out, std::string_view text) override {
     // T-SQL literals know one escape: the doubled quote.
-    return Replaced(text, "'", "''");
+    for (const char c : text) {
+      out.push_back(c);
+      if (c == '\'') out.push_back('\'');
+    }
   }
 
   TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) override;
