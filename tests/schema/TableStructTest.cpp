@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorMessage.h"
 #include "convert/mysql/UMysqlConvertClassInit.h"
 #include "parse/UDateFormatParser.h"
 #include "schema/UFieldClasses.h"
@@ -34,14 +35,7 @@ TSampleRows Rows(const std::vector<Column>& columns) {
   return rows;
 }
 
-std::string Message(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::Message;
 
 struct SampleCase {
   const char* what;

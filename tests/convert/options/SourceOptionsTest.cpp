@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorMessage.h"
 #include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "common/TestSourceSide.h"
@@ -18,14 +19,7 @@
 namespace larkspan {
 namespace {
 
-std::string Message(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::Message;
 
 // Every row of a reader, each value as text and NULL as "<null>".
 std::vector<std::vector<std::string>> ReadAll(TDataReader& reader) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorMessage.h"
 #include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "common/TestSourceSide.h"
@@ -20,14 +21,7 @@
 namespace larkspan {
 namespace {
 
-std::string Message(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::Message;
 
 class SourceSetOptionsTest : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorMessage.h"
 #include "common/TempFolder.h"
 #include "common/TestConnections.h"
 #include "convert/mssql/UMsSqlReader.h"
@@ -20,14 +21,7 @@
 namespace larkspan {
 namespace {
 
-std::string Message(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::Message;
 
 // Messages of one logger while a test runs, without time stamps and level
 // tags.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ErrorMessage.h"
 #include "common/TempFolder.h"
 #include "common/TestConnections.h"
 #include "convert/mssql/UMsSqlConvertClassInit.h"
@@ -24,14 +25,7 @@
 namespace larkspan {
 namespace {
 
-std::string Message(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::Message;
 
 class DBConvertObjectFactoryTest : public ::testing::Test {
  protected:

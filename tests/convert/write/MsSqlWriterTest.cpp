@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorMessage.h"
 #include "convert/mssql/UMsSqlWriter.h"
 #include "convert/write/UOneByOneExecutor.h"
 #include "convert/write/WriterFixture.h"
@@ -15,14 +16,7 @@ namespace {
 using test::TCell;
 using test::TRow;
 
-std::string Message(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::Message;
 
 class MsSqlWriterTest : public test::WriterFixture {
  protected:

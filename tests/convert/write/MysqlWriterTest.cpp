@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorMessage.h"
 #include "convert/mysql/UMysqlWriter.h"
 #include "convert/write/WriterFixture.h"
 #include "support/TestServers.h"
@@ -15,14 +16,7 @@ namespace {
 using test::TCell;
 using test::TRow;
 
-std::string Message(auto&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::Message;
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

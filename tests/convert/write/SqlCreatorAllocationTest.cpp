@@ -3,45 +3,17 @@
 // counts every operator new of the process.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "common/AllocationCounter.h"
 #include "convert/write/SqlCreatorFixture.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* CountedAllocation(std::size_t size) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void* CountedAllocationOrThrow(std::size_t size) {
-  if (void* memory = CountedAllocation(size)) return memory;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocationOrThrow(size); }
-void* operator new[](std::size_t size) { return CountedAllocationOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace larkspan {
 namespace {
+
+using test::AllocationsDuring;
 
 using data::TFieldType;
 using test::TRenderSetup;
@@ -78,12 +50,6 @@ std::vector<TValue> Row(int n) {
           {"2014-06-01 03:04:05.005"},
           {"00FF10AB"},
           {"", true}};
-}
-
-long AllocationsDuring(auto&& work) {
-  const long before = gAllocations.load();
-  work();
-  return gAllocations.load() - before;
 }
 
 TEST(SqlCreatorAllocations, RenderingRowsReusesItsStorage) {

@@ -4,46 +4,17 @@
 // process.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "common/AllocationCounter.h"
 #include "convert/write/WriterFixture.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* CountedAllocation(std::size_t size) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void* CountedAllocationOrThrow(std::size_t size) {
-  if (void* memory = CountedAllocation(size)) return memory;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocationOrThrow(size); }
-void* operator new[](std::size_t size) { return CountedAllocationOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace larkspan {
 namespace {
 
+using test::AllocationsDuring;
 using test::TRow;
 
 // Rows of every value class, texts that the connection's client library
@@ -66,9 +37,9 @@ class WriterAllocationTest : public test::WriterFixture {
 
   // Operator new calls while rows [first, last) are written.
   long AllocationsWriting(int first, int last) {
-    const long before = gAllocations.load();
-    for (int n = first; n < last; ++n) WriteRow(rows_[static_cast<std::size_t>(n)]);
-    return gAllocations.load() - before;
+    return AllocationsDuring([&] {
+      for (int n = first; n < last; ++n) WriteRow(rows_[static_cast<std::size_t>(n)]);
+    });
   }
 
   void MakeRows(int count) {
