@@ -86,6 +86,10 @@ void TOneByOneExecutor::Prepare() {
   }
   rowOpen_ = false;
   values_.Clear();
+  if (useTransaction_) {
+    const auto rows = static_cast<std::size_t>(commitInterval_);
+    values_.Reserve(rows, rows * creator.FieldCount());
+  }
   lastRow_ = -1;
 }
 

@@ -17,6 +17,11 @@ class TRowValueStore {
  public:
   // Forgets every row (the storage stays).
   void Clear();
+  // Makes room for `rows` rows of `values` values in all.
+  void Reserve(std::size_t rows, std::size_t values) {
+    rows_.reserve(rows);
+    values_.reserve(values);
+  }
   // Forgets the finished rows; a row being set stays.
   void ClearFinishedRows();
   // Starts a row; an unfinished one before it is dropped.
