@@ -11,12 +11,14 @@ namespace larkspan {
 
 namespace data {
 class TConnection;
+class EDatabaseError;
 }
 
 // What differs between SQL dialects in small ways: quoting names, string
 // literals, limiting a query, commit sizes, upserts, parameter conversions.
 // Stateless, except that a helper may be bound to a connection so that
-// string escaping follows that connection's server settings.
+// string escaping follows that connection's server settings, and that it
+// may keep what ReadTransactionSettings found out about a session.
 class TDBHelper : public TObject {
 public:
   LARKSPAN_CLASS_NAME(TDBHelper)
@@ -36,6 +38,18 @@ public:
   virtual void AppendBinaryLiteral(std::string& out, std::string_view hexDigits) const;
   virtual bool UseTransaction() const { return true; }
   virtual int GetCommitCount() const { return 1000; }
+  // Reads how the session on `connection` ends a transaction when a
+  // statement fails; once before a run's rows.
+  virtual void ReadTransactionSettings(data::TConnection& connection) { (void)connection; }
+  // Whether `error`, raised by a statement inside the open transaction on
+  // `connection`, made the server undo that whole transaction. The base
+  // knows of no such error.
+  virtual bool TransactionRolledBack(data::TConnection& connection,
+                                     const data::EDatabaseError& error) {
+    (void)connection;
+    (void)error;
+    return false;
+  }
   // Values are the value expressions of Fields, one for one. Fails with
   // std::invalid_argument when the two lists differ in length, and with
   // the list's index error when KeyField is not among Fields.

@@ -66,6 +66,7 @@ void TOneByOneExecutor::Prepare() {
   useTransaction_ = helper_->UseTransaction();
   // A transaction an earlier run left open holds nothing of this run.
   if (useTransaction_ && connection.InTransaction()) connection.Rollback();
+  if (useTransaction_) helper_->ReadTransactionSettings(connection);
   if (query.Prepared()) query.Unprepare();
 
   TSqlCreator& creator = Creator();
@@ -85,11 +86,14 @@ void TOneByOneExecutor::Prepare() {
   }
   rowOpen_ = false;
   values_.Clear();
+  if (useTransaction_) {
+    const auto rows = static_cast<std::size_t>(commitInterval_);
+    values_.Reserve(rows, rows * creator.FieldCount());
+  }
   lastRow_ = -1;
 }
 
 void TOneByOneExecutor::StartRow(std::int64_t row) {
-  values_.Clear();
   values_.StartRow(row);
   rowOpen_ = true;
   rowBytes_ = 0;
@@ -148,7 +152,8 @@ void TOneByOneExecutor::PostRow(std::int64_t row) {
   values_.FinishRow();
   const std::size_t bytes = query.SQL().size() + rowBytes_;
   if (!FitsServer(bytes)) {
-    RowFailed(values_, 0, TooLargeMessage(bytes));
+    RowFailed(values_, values_.RowCount() - 1, TooLargeMessage(bytes));
+    values_.DropLastRow();
   } else {
     try {
       query.Execute();
@@ -157,14 +162,62 @@ void TOneByOneExecutor::PostRow(std::int64_t row) {
         TLog::GetGlobalLogger().Error("In TUniDBWriter.Write, All Date: " + dateLog_);
       }
       message_.assign(query.SQL()).append("\r\n").append(error.what());
-      RowFailed(values_, 0, message_);
+      // The row is a failed row even when its error took the whole
+      // transaction with it: it is reported now, once, and goes to the bad
+      // records. Running it again could land it in the table as well, and
+      // an error such as a deadlock says nothing about the row's values.
+      RowFailed(values_, values_.RowCount() - 1, message_);
+      values_.DropLastRow();
+      if (useTransaction_ && helper_->TransactionRolledBack(query.Connection(), error)) {
+        RestoreTransaction();
+      }
     }
   }
   dateLog_.clear();
+  if (!useTransaction_) values_.Clear();
   if (useTransaction_ && (row + 1) % commitInterval_ == 0) {
     data::TConnection& connection = query.Connection();
     connection.Commit();
+    values_.Clear();
     connection.StartTransaction();
+  }
+}
+
+void TOneByOneExecutor::RestoreTransaction() {
+  data::TQuery& query = Query();
+  data::TConnection& connection = query.Connection();
+  // Every pass drops the row that failed in it, so this ends.
+  bool rolledBack = true;
+  while (rolledBack) {
+    rolledBack = false;
+    TLog::GetGlobalLogger().Warn("The server rolled back the open transaction; the " +
+                                 std::to_string(values_.RowCount()) +
+                                 " rows written since the last commit are written again");
+    // Ends the transaction on this side too (the server has none open, or
+    // one that can only be rolled back).
+    connection.Rollback();
+    connection.StartTransaction();
+    for (std::size_t kept = 0; kept < values_.RowCount();) {
+      try {
+        for (std::size_t i = 0; i < values_.ValueCount(kept); ++i) {
+          BindValue(i, values_.Value(kept, i), values_.IsNull(kept, i));
+        }
+        query.Execute();
+        ++kept;
+      } catch (const data::EDatabaseError& error) {
+        message_.assign(query.SQL()).append("\r\n").append(error.what());
+        RowFailed(values_, kept, message_);
+        values_.DropRow(kept);
+        if (helper_->TransactionRolledBack(connection, error)) {
+          rolledBack = true;
+          break;
+        }
+      } catch (const std::exception& error) {
+        RowFailed(values_, kept, error.what());
+        values_.DropRow(kept);
+      }
+    }
+    dateLog_.clear();
   }
 }
 
@@ -173,6 +226,7 @@ void TOneByOneExecutor::Finish() {
   rowOpen_ = false;
   if (useTransaction_ && query.Connection().InTransaction()) query.Connection().Commit();
   if (query.Prepared()) query.Unprepare();
+  values_.Clear();
   dateLog_.clear();
 }
 

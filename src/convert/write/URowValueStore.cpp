@@ -63,6 +63,35 @@ void TRowValueStore::DropLastRow() {
   text_.resize(last.TextOffset);
 }
 
+void TRowValueStore::DropRow(std::size_t row) {
+  if (rowOpen_) throw std::logic_error("TRowValueStore: a row is still being set");
+  const TRowSpan dropped = rows_.at(row);
+  const std::size_t textEnd = row + 1 < rows_.size() ? rows_[row + 1].TextOffset : text_.size();
+  const std::size_t textLength = textEnd - dropped.TextOffset;
+  text_.erase(dropped.TextOffset, textLength);
+  const auto first = values_.begin() + static_cast<std::ptrdiff_t>(dropped.FirstValue);
+  values_.erase(first, first + static_cast<std::ptrdiff_t>(dropped.ValueCount));
+  for (std::size_t v = dropped.FirstValue; v < values_.size(); ++v) values_[v].Offset -= textLength;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+  for (std::size_t r = row; r < rows_.size(); ++r) {
+    rows_[r].FirstValue -= dropped.ValueCount;
+    rows_[r].TextOffset -= textLength;
+  }
+}
+
+std::string_view TRowValueStore::Value(std::size_t row, std::size_t i) const {
+  const TRowSpan& span = rows_.at(row);
+  if (i >= span.ValueCount) throw std::out_of_range("TRowValueStore: no such value");
+  const TValueSpan& value = values_[span.FirstValue + i];
+  return std::string_view(text_).substr(value.Offset, value.Length);
+}
+
+bool TRowValueStore::IsNull(std::size_t row, std::size_t i) const {
+  const TRowSpan& span = rows_.at(row);
+  if (i >= span.ValueCount) throw std::out_of_range("TRowValueStore: no such value");
+  return values_[span.FirstValue + i].IsNull;
+}
+
 void TRowValueStore::CopyTo(std::size_t row, TRowError& error) const {
   const TRowSpan& span = rows_.at(row);
   error.RowIndex = span.Index;

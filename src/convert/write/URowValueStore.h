@@ -17,6 +17,11 @@ class TRowValueStore {
  public:
   // Forgets every row (the storage stays).
   void Clear();
+  // Makes room for `rows` rows of `values` values in all.
+  void Reserve(std::size_t rows, std::size_t values) {
+    rows_.reserve(rows);
+    values_.reserve(values);
+  }
   // Forgets the finished rows; a row being set stays.
   void ClearFinishedRows();
   // Starts a row; an unfinished one before it is dropped.
@@ -27,10 +32,15 @@ class TRowValueStore {
   void DropUnfinishedRow();
   // Drops the last finished row (none may be open).
   void DropLastRow();
+  // Drops finished row `row`; the rows after it move up one place.
+  void DropRow(std::size_t row);
 
   // Finished rows.
   std::size_t RowCount() const { return rows_.size(); }
   std::int64_t RowIndex(std::size_t row) const { return rows_.at(row).Index; }
+  std::size_t ValueCount(std::size_t row) const { return rows_.at(row).ValueCount; }
+  std::string_view Value(std::size_t row, std::size_t i) const;
+  bool IsNull(std::size_t row, std::size_t i) const;
   // Fills the values and null flags of the error with those of the row.
   void CopyTo(std::size_t row, TRowError& error) const;
 

@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "platform/Utf8.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
 
 namespace larkspan {
 
@@ -41,6 +44,19 @@ std::string TMsSqlDBHelper::GetTopSql(const std::string& sql, int count) const {
   const auto select = lower.find("select");
   const std::string rest = select == std::string::npos ? std::string() : sql.substr(select + 6);
   return "select top " + std::to_string(count) + rest;
+}
+
+bool TMsSqlDBHelper::TransactionRolledBack(data::TConnection& connection,
+                                           const data::EDatabaseError& error) {
+  // Which errors end a transaction depends on the error, its severity and
+  // XACT_ABORT; only the server knows for sure.
+  (void)error;
+  data::TQuery query(connection);
+  query.SetSQL("select @@TRANCOUNT");
+  query.Open();
+  const bool open = !query.Eof() && query.Field(0).AsLargeInt() > 0;
+  query.Close();
+  return !open;
 }
 
 }  // namespace larkspan

@@ -16,6 +16,10 @@ public:
   std::string GetParamSql(const std::string& paramName, const std::string& typeText) const override;
   std::string GetLobParamSql(const std::string& paramName, const std::string& typeText) const override;
   bool NeedStringToDateFunction() const override { return false; }
+  // Asks the server: @@TRANCOUNT is 0 once an error (a deadlock victim, a
+  // lock timeout under XACT_ABORT, ...) has rolled the transaction back.
+  bool TransactionRolledBack(data::TConnection& connection,
+                             const data::EDatabaseError& error) override;
   // 0x followed by the digits (T-SQL has no X'..').
   void AppendBinaryLiteral(std::string& out, std::string_view hexDigits) const override {
     out.append("0x").append(hexDigits);

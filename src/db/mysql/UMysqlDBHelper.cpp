@@ -4,6 +4,8 @@
 
 #include "platform/Utf8.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
 
 namespace larkspan {
 namespace {
@@ -86,6 +88,23 @@ void TMysqlDBHelper::AdjustFieldTypes(TStringList& nameTypes) const {
       nameTypes.SetValue(nameTypes.Name(i), "text");
     }
   }
+}
+
+void TMysqlDBHelper::ReadTransactionSettings(data::TConnection& connection) {
+  data::TQuery query(connection);
+  query.SetSQL("select @@innodb_rollback_on_timeout");
+  query.Open();
+  rollbackOnTimeout_ = !query.Eof() && !query.Field(0).IsNull() && query.Field(0).AsLargeInt() != 0;
+  query.Close();
+}
+
+bool TMysqlDBHelper::TransactionRolledBack(data::TConnection& connection,
+                                           const data::EDatabaseError& error) {
+  (void)connection;
+  constexpr int kLockWaitTimeout = 1205;  // ER_LOCK_WAIT_TIMEOUT
+  constexpr int kDeadlock = 1213;         // ER_LOCK_DEADLOCK
+  return error.NativeError == kDeadlock ||
+         (error.NativeError == kLockWaitTimeout && rollbackOnTimeout_);
 }
 
 }  // namespace larkspan

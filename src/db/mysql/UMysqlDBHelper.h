@@ -17,6 +17,12 @@ public:
   // one, backslash escapes are written as the client library writes them.
   void AppendEscaped(std::string& out, std::string_view text) const override;
   int GetCommitCount() const override { return 50; }
+  // Reads innodb_rollback_on_timeout of the session.
+  void ReadTransactionSettings(data::TConnection& connection) override;
+  // A deadlock (1213) always undoes the transaction; a lock wait timeout
+  // (1205) only with innodb_rollback_on_timeout, else just the statement.
+  bool TransactionRolledBack(data::TConnection& connection,
+                             const data::EDatabaseError& error) override;
   std::string GetUpsertSql(const std::string& schema, const std::string& table,
                            const TStringList& values, const TStringList& fields,
                            const std::string& keyField) const override;
@@ -32,6 +38,9 @@ public:
   // When the varchar lengths add up to more than 20,000, every varchar
   // longer than 250 becomes text (MySQL's row size limit).
   void AdjustFieldTypes(TStringList& nameTypes) const override;
+
+private:
+  bool rollbackOnTimeout_ = false;
 };
 
 }  // namespace larkspan

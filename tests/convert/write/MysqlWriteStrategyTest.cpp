@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "convert/write/UOneByOneExecutor.h"
@@ -199,6 +200,81 @@ TEST_F(MysqlWriteStrategyTest, OneByOneCommitsEveryFiftyRowsAndAtTheEnd) {
   EXPECT_EQ(seen, (std::vector<std::string>{"0", "50", "100", "100"}));
   writer_->AfterWork();
   EXPECT_EQ(*test::SelectRows(*other, "select count(*) from s_commits")[0][0], "120");
+}
+
+// An ordinary row error (here a duplicate key) undoes only its statement:
+// the transaction stays open, and the rows before the error are committed
+// once, at the next commit point, with nothing written again.
+TEST_F(MysqlWriteStrategyTest, OneByOneKeepsTheTransactionAfterAnOrdinaryRowError) {
+  UseTable("s_dupkey", "(id int primary key, data longblob) engine=InnoDB");
+  Exec("insert into s_dupkey values (3, 0xAA)");
+  auto other = test::OpenMysql();
+  const auto count = [&] {
+    return *test::SelectRows(*other, "select count(*) from s_dupkey")[0][0];
+  };
+  writer_->BeforeWork();
+  for (int n = 0; n < 49; ++n) WriteRow({std::to_string(n == 4 ? 3 : n + 100), "00"});
+  ASSERT_EQ(events_.Errors.size(), 1u);
+  EXPECT_EQ(count(), "1");  // neither committed nor rolled back yet
+  WriteRow({"200", "00"});  // the commit point
+  EXPECT_EQ(count(), "50");
+  writer_->AfterWork();
+  ASSERT_EQ(events_.Errors.size(), 1u);
+  EXPECT_EQ(events_.Errors[0].RowIndex, 4);
+  EXPECT_TRUE(Contains(events_.Errors[0].Message, "Duplicate entry")) << events_.Errors[0].Message;
+  EXPECT_EQ(writer_->FailedRows(), 1);
+  EXPECT_EQ(count(), "50");
+  EXPECT_EQ(Select("select hex(data) from s_dupkey where id = 3"), (std::vector<TRow>{{"AA"}}));
+}
+
+// A deadlock makes InnoDB roll back the writer's whole transaction. The
+// rows written since the last commit are written again; only the row whose
+// statement met the deadlock is a failed row, reported once.
+TEST_F(MysqlWriteStrategyTest, OneByOneWritesAgainTheRowsADeadlockRolledBack) {
+  UseTable("s_deadlock", "(id int primary key, data longblob) engine=InnoDB");
+  Exec("drop table if exists s_deadlock_work");
+  Exec("create table s_deadlock_work (n int) engine=InnoDB");
+  Exec("insert into s_deadlock_work values (1)");
+  Exec("insert into s_deadlock values (900, 0xAA)");
+  for (int n = 0; n < 8; ++n) Exec("insert into s_deadlock_work select n from s_deadlock_work");
+
+  // The other side holds row 900 and has done far more work than the
+  // writer, so that InnoDB picks the writer as the victim.
+  auto other = test::OpenMysql();
+  other->StartTransaction();
+  other->ExecSQL("update s_deadlock_work set n = n + 1");
+  other->ExecSQL("update s_deadlock set data = 0xBB where id = 900");
+
+  writer_->BeforeWork();
+  for (int n = 0; n < 60; ++n) WriteRow({std::to_string(n), "00"});  // commits 0..49
+  // The other side waits for row 52, which the writer holds, while the
+  // writer waits for row 900: whichever comes second closes the cycle.
+  std::string otherError;
+  std::thread waiter([&] {
+    try {
+      other->ExecSQL("update s_deadlock set data = 0xCC where id = 52");
+    } catch (const std::exception& error) {
+      otherError = error.what();
+    }
+    other->Rollback();
+  });
+  WriteRow({"900", "01"});
+  waiter.join();
+  ASSERT_EQ(otherError, "") << "the other side was chosen as the victim";
+  for (int n = 60; n < 70; ++n) WriteRow({std::to_string(n), "00"});
+  writer_->AfterWork();
+
+  ASSERT_EQ(events_.Errors.size(), 1u);
+  EXPECT_EQ(events_.Errors[0].RowIndex, 60);
+  EXPECT_EQ(events_.Errors[0].Values, (std::vector<std::string>{"900", "01"}));
+  EXPECT_TRUE(Contains(events_.Errors[0].Message, "Deadlock")) << events_.Errors[0].Message;
+  EXPECT_EQ(writer_->FailedRows(), 1);
+  // 71 rows given, one failed: the other 70 are in the table, each once.
+  EXPECT_EQ(Count("s_deadlock where id < 900"), "70");
+  EXPECT_EQ(Select("select count(distinct id), min(id), max(id) from s_deadlock where id < 900"),
+            (std::vector<TRow>{{"70", "0", "69"}}));
+  EXPECT_EQ(Select("select hex(data) from s_deadlock where id = 900"), (std::vector<TRow>{{"AA"}}));
+  Exec("drop table s_deadlock_work");
 }
 
 // Values bound to parameters arrive exactly: integers beyond 32 and 53 bits,

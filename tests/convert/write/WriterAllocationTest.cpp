@@ -72,8 +72,10 @@ TEST_F(WriterAllocationTest, OneByOneRowsAllocateNothingOnceBound) {
   MakeRows(120);
   writer_->BeforeWork();
   ASSERT_EQ(writer_->ExecutorName(), "one_by_one");
-  (void)AllocationsWriting(0, 10);
-  EXPECT_EQ(AllocationsWriting(10, 120), 0);
+  // The rows of the first commit interval (50) size the values kept until
+  // a commit.
+  (void)AllocationsWriting(0, 50);
+  EXPECT_EQ(AllocationsWriting(50, 120), 0);
   writer_->AfterWork();
   EXPECT_TRUE(events_.Errors.empty());
 }
