@@ -16,26 +16,13 @@ namespace larkspan {
 namespace {
 
 using test::TCell;
+using test::Contains;
+using test::NumberedRows;
 using test::TRow;
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::vector<TRow> NumberedRows(int first, int last) {
-  std::vector<TRow> rows;
-  for (int n = first; n <= last; ++n)
-    rows.push_back({std::to_string(n), "name " + std::to_string(n)});
-  return rows;
-}
 
 class MysqlWriteStrategyTest : public test::WriterFixture {
  protected:
   void SetUp() override { OpenSide("Mysql"); }
-
-  std::string Count(const std::string& table) {
-    return *Select("select count(*) from " + table)[0][0];
-  }
 
   const TValuesArrayExecutor& ValuesArray() const {
     return dynamic_cast<const TValuesArrayExecutor&>(*writer_->Executor());

@@ -14,29 +14,15 @@ namespace larkspan {
 namespace {
 
 using test::TCell;
+using test::Contains;
+using test::NumberedRows;
 using test::TRow;
 
 using test::Message;
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// Rows (n, "name n") for n in [first, last].
-std::vector<TRow> NumberedRows(int first, int last) {
-  std::vector<TRow> rows;
-  for (int n = first; n <= last; ++n)
-    rows.push_back({std::to_string(n), "name " + std::to_string(n)});
-  return rows;
-}
-
 class MysqlWriterTest : public test::WriterFixture {
  protected:
   void SetUp() override { OpenSide("Mysql"); }
-
-  std::string Count(const std::string& table) {
-    return *Select("select count(*) from " + table)[0][0];
-  }
 };
 
 TEST_F(MysqlWriterTest, TheFactoryMakesTheMysqlWriterWithItsDescription) {

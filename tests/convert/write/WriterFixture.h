@@ -48,6 +48,17 @@ inline std::vector<TRow> SelectRows(data::TConnection& connection, const std::st
   return rows;
 }
 
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Rows (n, "name n") for n in [first, last].
+inline std::vector<TRow> NumberedRows(int first, int last) {
+  std::vector<TRow> rows;
+  for (int n = first; n <= last; ++n) rows.push_back({std::to_string(n), "name " + std::to_string(n)});
+  return rows;
+}
+
 // A destination side of one kind on its test server, a table made for the
 // test with the structure read from it (as the destination options do),
 // and the kind's writer from the conversion factory.
@@ -70,6 +81,7 @@ class WriterFixture : public ::testing::Test {
   data::TConnection& Connection() { return side_->GetConnection(); }
   void Exec(const std::string& sql) { Connection().ExecSQL(sql); }
   std::vector<TRow> Select(const std::string& sql) { return SelectRows(Connection(), sql); }
+  std::string Count(const std::string& table) { return *Select("select count(*) from " + table)[0][0]; }
 
   // Creates the table afresh and makes a writer for it.
   void UseTable(const std::string& name, const std::string& definition,
