@@ -118,13 +118,13 @@ TEST_F(FieldTypeMapTest, KindsWithoutTablesGiveEmptyTypes) {
   EXPECT_EQ(fields.GetDBType("ftString"), "");
 }
 
-// The whole list passes the destination's varchar rule: above 20,000
+// The whole list passes the destination's varchar rule: above 15,000
 // characters in all, every varchar longer than 250 becomes text.
 TEST_F(FieldTypeMapTest, MapFieldTypesFitsTheWholeList) {
-  const TStringList narrow{"id=int", "a=nvarchar(4000)", "b=varchar(8000)", "c=varchar(8000)",
+  const TStringList narrow{"id=int", "a=nvarchar(4000)", "b=varchar(8000)", "c=varchar(3000)",
                            "price=money"};
   EXPECT_EQ(SqlServerToMysql().MapFieldTypes(narrow),
-            (TStringList{"id=int", "a=varchar(4000)", "b=varchar(8000)", "c=varchar(8000)",
+            (TStringList{"id=int", "a=varchar(4000)", "b=varchar(8000)", "c=varchar(3000)",
                          "price=decimal(19,4)"}));
   const TStringList wide{"id=int", "a=varchar(8000)", "b=varchar(8000)", "c=varchar(8000)",
                          "d=nvarchar(250)"};
