@@ -92,14 +92,16 @@ TEST(DialectHelpers, UpsertStatements) {
   }
 }
 
-TEST(DialectHelpers, MysqlAdjustFieldTypesAboveTwentyThousandCharacters) {
+// A utf8mb4 row of 65,535 bytes: above 15,000 varchar characters in all,
+// every varchar longer than 250 becomes text.
+TEST(DialectHelpers, MysqlAdjustFieldTypesAboveFifteenThousandCharacters) {
   TMysqlDBHelper mysql;
   const auto columns = [](int count, const char* type) {
     TStringList list;
     for (int i = 0; i < count; ++i) list.Add("c" + std::to_string(i) + "=" + type);
     return list;
   };
-  TStringList over = columns(10, "varchar(2100)");
+  TStringList over = columns(10, "varchar(1501)");
   over.Add("small=varchar(250)");
   over.Add("n=int");
   mysql.AdjustFieldTypes(over);
@@ -108,7 +110,7 @@ TEST(DialectHelpers, MysqlAdjustFieldTypesAboveTwentyThousandCharacters) {
   EXPECT_EQ(over.Value("small"), "varchar(250)");
   EXPECT_EQ(over.Value("n"), "int");
 
-  TStringList exact = columns(10, "varchar(2000)");
+  TStringList exact = columns(10, "varchar(1500)");
   const TStringList before = exact;
   mysql.AdjustFieldTypes(exact);
   EXPECT_EQ(exact, before);

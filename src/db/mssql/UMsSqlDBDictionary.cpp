@@ -21,7 +21,8 @@ std::string TypeText(data::TQuery& query, bool decimalByContains) {
     const std::string length = field("CHARACTER_MAXIMUM_LENGTH");
     return type + "(" + (length == "-1" ? std::string("MAX") : length) + ")";
   }
-  if (type == "char" || type == "nchar")
+  // binary carries its length too: without it the column would be binary(1).
+  if (type == "char" || type == "nchar" || type == "binary")
     return type + "(" + field("CHARACTER_MAXIMUM_LENGTH") + ")";
   return type;
 }

@@ -10,6 +10,8 @@
 namespace larkspan {
 namespace {
 
+constexpr long long kMaxVarcharCharsInRow = 15000;
+
 // N of "varchar(N)" in a lower-cased type; -1 when the type is no varchar.
 // Fails when N is not an integer.
 long long VarcharLength(const std::string& lowerType) {
@@ -82,7 +84,9 @@ void TMysqlDBHelper::AdjustFieldTypes(TStringList& nameTypes) const {
     const long long length = VarcharLength(AsciiLower(nameTypes.ValueFromIndex(i)));
     if (length > 0) sum += length;
   }
-  if (sum <= 20000) return;
+  // Created tables are utf8mb4 (4 bytes a character) and a row holds at most
+  // 65,535 bytes: 15,000 characters leave room for the other columns.
+  if (sum <= kMaxVarcharCharsInRow) return;
   for (std::size_t i = 0; i < nameTypes.Count(); ++i) {
     if (VarcharLength(AsciiLower(nameTypes.ValueFromIndex(i))) > 250) {
       nameTypes.SetValue(nameTypes.Name(i), "text");

@@ -35,8 +35,8 @@ public:
   std::string GetClobTypeNames() const override { return "TEXT"; }
   // True when the statement holds "select" at most once.
   bool CanGetRecordCount(const std::string& sql) const override;
-  // When the varchar lengths add up to more than 20,000, every varchar
-  // longer than 250 becomes text (MySQL's row size limit).
+  // When the varchar lengths add up to more than 15,000, every varchar
+  // longer than 250 becomes text (the row size limit of a utf8mb4 table).
   void AdjustFieldTypes(TStringList& nameTypes) const override;
 
 private:
