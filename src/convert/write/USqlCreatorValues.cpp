@@ -4,6 +4,7 @@
 #include "db/UDBHelper.h"
 #include "parse/UConvertError.h"
 #include "parse/UDateFormatParser.h"
+#include "parse/UHexText.h"
 #include "parse/UValueTextUtil.h"
 #include "platform/Utf8.h"
 #include "schema/UTableStruct.h"
@@ -37,18 +38,8 @@ bool IsWrapperName(std::string_view name) {
   return true;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool IsHexBytes(std::string_view hex) {
-  if (hex.size() % 2 != 0) return false;
-  for (char c : hex)
-    if (HexValue(c) < 0) return false;
-  return true;
+  return hex.size() % 2 == 0 && hex.find_first_not_of("0123456789ABCDEFabcdef") == hex.npos;
 }
 
 bool IsZeroNumber(std::string_view number) {
@@ -136,11 +127,8 @@ void TSqlCreator::CheckHex(const TWriteField& field, std::string_view hex) {
 }
 
 void TSqlCreator::HexToBytes(std::string_view hex, std::string& bytes) {
-  if (!IsHexBytes(hex))
+  if (!HexTextToBytes(hex, bytes))
     throw EConvertError(QuoteValueForMessage(hex) + " is not binary data in hexadecimal digits");
-  bytes.resize(hex.size() / 2);
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = static_cast<char>(HexValue(hex[2 * i]) * 16 + HexValue(hex[2 * i + 1]));
 }
 
 void TSqlCreator::RenderValue(TSqlTemplate& statement, std::size_t i, std::string_view value,
@@ -214,8 +202,8 @@ const TBindValue& TSqlCreator::GetBindValue(std::size_t i, std::string_view valu
       bindValue_.Text = text;
       break;
     case TValueClass::Binary:
-      CheckHex(field, value);
-      HexToBytes(value, text);
+      // Decoding checks the digits: no second pass over a large value.
+      if (!HexTextToBytes(value, text)) CheckHex(field, value);
       bindValue_.Kind = Bytes;
       bindValue_.Text = text;
       break;
