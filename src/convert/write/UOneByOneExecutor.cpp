@@ -44,6 +44,8 @@ data::TFieldType BindType(TValueClass valueClass, bool useUnicode) {
   }
 }
 
+constexpr std::int64_t kLoggedDateRows = 20;
+
 }  // namespace
 
 TOneByOneExecutor::TOneByOneExecutor() : TDBWriteExecutor(1) {}
@@ -97,13 +99,14 @@ void TOneByOneExecutor::StartRow(std::int64_t row) {
   values_.StartRow(row);
   rowOpen_ = true;
   rowBytes_ = 0;
+  logDates_ = row <= kLoggedDateRows;
 }
 
 void TOneByOneExecutor::BindValue(std::size_t i, std::string_view value, bool isNull) {
   TSqlCreator& creator = Creator();
   data::TParam& param = *params_.at(i);
   param.Clear();
-  if (creator.ValueClass(i) == TValueClass::Date) {
+  if (logDates_ && creator.ValueClass(i) == TValueClass::Date) {
     dateLog_.append(creator.FieldName(i)).append("=>\"").append(value).append("\"    ");
   }
   const TBindValue& bind = creator.GetBindValue(i, value, isNull);
@@ -158,7 +161,7 @@ void TOneByOneExecutor::PostRow(std::int64_t row) {
     try {
       query.Execute();
     } catch (const data::EDatabaseError& error) {
-      if (row <= 20 && !dateLog_.empty()) {
+      if (!dateLog_.empty()) {
         TLog::GetGlobalLogger().Error("In TUniDBWriter.Write, All Date: " + dateLog_);
       }
       message_.assign(query.SQL()).append("\r\n").append(error.what());

@@ -55,6 +55,8 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   bool useTransaction_ = false;
   std::vector<data::TParam*> params_;
   bool rowOpen_ = false;
+  // Only the first rows' dates are logged when their row fails.
+  bool logDates_ = false;
   std::size_t rowBytes_ = 0;
   // The rows executed since the last commit, to be written again when the
   // server rolls the transaction back.
