@@ -33,8 +33,7 @@ struct TWriteSettings {
 };
 
 // One strategy for putting rows into the destination table. The writer
-// gives it its query, creator and write field names (none owned), then
-// Prepare; per row SetValue for every field and PostRow; finally Finish.
+// gives it its query and creator (neither owned), then Prepare; per row SetValue for every field and PostRow; finally Finish.
 // A row the destination refuses goes to the events (TWriteEvents); a value
 // that cannot be converted raises EConvertError from SetValue, and the row
 // is then abandoned (nothing of it reaches the next row).
@@ -49,7 +48,6 @@ class TDBWriteExecutor : public TObject {
   virtual void SetQuery(data::TQuery* query) { query_ = query; }
 
   void SetSqlCreator(TSqlCreator* creator) { creator_ = creator; }
-  void SetWriteFieldNames(const TStringList* names) { fieldNames_ = names; }
   void SetSettings(TWriteSettings settings) { settings_ = std::move(settings); }
   void SetEvents(TWriteEvents* events) { events_ = events; }
 
@@ -80,7 +78,6 @@ class TDBWriteExecutor : public TObject {
  private:
   data::TQuery* query_ = nullptr;
   int batchSize_;
-  const TStringList* fieldNames_ = nullptr;
   TSqlCreator* creator_ = nullptr;
   TWriteSettings settings_;
   TWriteEvents* events_ = nullptr;

@@ -61,7 +61,6 @@ void TOneByOneExecutor::Prepare() {
   data::TConnection& connection = query.Connection();
   if (!helper_) throw std::logic_error("TOneByOneExecutor.Prepare: no query is set");
   dateLog_.clear();
-  providerName_ = AsciiLower(connection.ProviderName);
   commitInterval_ = helper_->GetCommitCount();
   const auto unicode = connection.SpecificOptions.find("UseUnicode");
   useUnicode_ = unicode != connection.SpecificOptions.end() && FlagTextToBool(unicode->second);

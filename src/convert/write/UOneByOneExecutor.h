@@ -50,7 +50,6 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   std::unique_ptr<TDBHelper> helper_;
   int commitInterval_ = 1000;
   std::string dateLog_;
-  std::string providerName_;  // lower case
   bool useUnicode_ = false;
   bool useTransaction_ = false;
   std::vector<data::TParam*> params_;

@@ -113,7 +113,6 @@ void TUniDBWriter::CreateExecutor() {
   TWriteSettings settings;
   PrepareWriteSettings(settings);
   executor_->SetSqlCreator(&SqlCreator());
-  executor_->SetWriteFieldNames(&TableStruct()->FieldNames);
   executor_->SetSettings(std::move(settings));
   executor_->SetEvents(WriteEvents());
   executor_->SetQuery(&Query());
