@@ -13,13 +13,6 @@ namespace larkspan {
 
 namespace {
 
-std::string AsciiUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
 // Two catalogue views, since either may be missing or restricted on a
 // given server; the schema and table travel as parameters.
 constexpr const char* kIdentityQueries[] = {
@@ -62,7 +55,7 @@ void TMsSqlWriter::DetectIdentifyField() {
       query.ParamByName("table").SetString(TableStruct()->TableName);
       query.Open();
       for (; !query.Eof(); query.Next())
-        identityColumns.insert(AsciiUpper(query.Field(0).AsText()));
+        identityColumns.insert(AsciiLower(query.Field(0).AsText()));
       query.Close();
     } catch (const std::exception& error) {
       query.Close();
@@ -70,7 +63,7 @@ void TMsSqlWriter::DetectIdentifyField() {
     }
   }
   for (const std::string& name : TableStruct()->FieldNames.Lines()) {
-    if (identityColumns.contains(AsciiUpper(name))) writesIdentity_ = true;
+    if (identityColumns.contains(AsciiLower(name))) writesIdentity_ = true;
   }
 }
 
