@@ -108,7 +108,6 @@ class TSqlCreator : public TObject {
   const TBindValue& GetBindValue(std::size_t i, std::string_view value, bool isNull);
 
   // Value operations.
-  bool IsNullValue(std::string_view fieldName, std::string_view value) const;
   // Empty, "-", "--", "null", "N/A" (letter case aside), "1899-12-31",
   // "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
   // "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0", blanks around

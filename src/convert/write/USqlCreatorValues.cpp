@@ -56,11 +56,6 @@ bool TSqlCreator::IsNullValue(const TWriteField& field, std::string_view value) 
   return field.HasNullText && SameTextAscii(value, field.NullText);
 }
 
-bool TSqlCreator::IsNullValue(std::string_view fieldName, std::string_view value) const {
-  const TStringList& nullTexts = Structure().NullTexts;
-  return nullTexts.IndexOfName(fieldName) >= 0 && SameTextAscii(value, nullTexts.Value(fieldName));
-}
-
 bool TSqlCreator::IsNullDate(std::string_view value) {
   static constexpr std::string_view kZeroDates[] = {"",
                                                     "-",
