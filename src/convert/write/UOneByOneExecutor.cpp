@@ -178,11 +178,24 @@ void TOneByOneExecutor::PostRow(std::int64_t row) {
   dateLog_.clear();
   if (!useTransaction_) values_.Clear();
   if (useTransaction_ && (row + 1) % commitInterval_ == 0) {
-    data::TConnection& connection = query.Connection();
-    connection.Commit();
-    values_.Clear();
-    connection.StartTransaction();
+    CommitKeptRows();
+    query.Connection().StartTransaction();
   }
+}
+
+void TOneByOneExecutor::CommitKeptRows() {
+  try {
+    Query().Connection().Commit();
+  } catch (const std::exception& error) {
+    // The connection is gone and the server rolled the transaction back:
+    // none of the rows since the last commit is in the table. Each is a
+    // failed row, kept with its values, before the step fails.
+    message_.assign("The commit failed, so the row was not written:\r\n").append(error.what());
+    for (std::size_t kept = 0; kept < values_.RowCount(); ++kept) RowFailed(values_, kept, message_);
+    values_.Clear();
+    throw;
+  }
+  values_.Clear();
 }
 
 void TOneByOneExecutor::RestoreTransaction() {
@@ -226,7 +239,7 @@ void TOneByOneExecutor::RestoreTransaction() {
 void TOneByOneExecutor::Finish() {
   data::TQuery& query = Query();
   rowOpen_ = false;
-  if (useTransaction_ && query.Connection().InTransaction()) query.Connection().Commit();
+  if (useTransaction_ && query.Connection().InTransaction()) CommitKeptRows();
   if (query.Prepared()) query.Unprepare();
   values_.Clear();
   dateLog_.clear();

@@ -46,6 +46,9 @@ class TOneByOneExecutor : public TDBWriteExecutor {
   // After the server undid the open transaction: starts a new one and
   // writes again the rows kept since the last commit.
   void RestoreTransaction();
+  // Commits; when that fails, every row since the last commit is a failed
+  // row before the error goes on.
+  void CommitKeptRows();
 
   std::unique_ptr<TDBHelper> helper_;
   int commitInterval_ = 1000;

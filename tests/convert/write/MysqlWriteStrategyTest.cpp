@@ -2,6 +2,8 @@
 // values, and rows the server refuses, each handed back once with its values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +214,29 @@ TEST_F(MysqlWriteStrategyTest, OneByOneKeepsTheTransactionAfterAnOrdinaryRowErro
   EXPECT_EQ(writer_->FailedRows(), 1);
   EXPECT_EQ(count(), "50");
   EXPECT_EQ(Select("select hex(data) from s_dupkey where id = 3"), (std::vector<TRow>{{"AA"}}));
+}
+
+// A connection lost in the middle of a transaction takes the uncommitted
+// rows with it: the rows that fail afterwards are failed rows, and so are
+// the rows written before the loss, once the commit fails; then the step
+// fails. Every row is reported once.
+TEST_F(MysqlWriteStrategyTest, OneByOneReportsTheUncommittedRowsWhenTheCommitFails) {
+  UseTable("s_lost", "(id int primary key, data longblob) engine=InnoDB");
+  writer_->BeforeWork();
+  for (int n = 0; n < 10; ++n) WriteRow({std::to_string(n), "00"});
+  const std::string id = *Select("select connection_id()")[0][0];
+  auto other = test::OpenMysql();
+  other->ExecSQL("kill connection " + id);
+  for (int n = 10; n < 12; ++n) WriteRow({std::to_string(n), "00"});
+  EXPECT_ANY_THROW(writer_->AfterWork());
+  std::vector<std::int64_t> reported;
+  for (const TRowError& error : events_.Errors) reported.push_back(error.RowIndex);
+  std::sort(reported.begin(), reported.end());
+  std::vector<std::int64_t> all(12);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(reported, all);
+  EXPECT_EQ(writer_->FailedRows(), 12);
+  EXPECT_EQ(*test::SelectRows(*other, "select count(*) from s_lost")[0][0], "0");
 }
 
 // A deadlock makes InnoDB roll back the writer's whole transaction. The
