@@ -57,15 +57,7 @@ std::string TDBHelper::EscapeString(const std::string& text) const {
 }
 
 void TDBHelper::AppendEscaped(std::string& out, std::string_view text) const {
-  for (std::size_t start = 0;;) {
-    const std::size_t quote = text.find('\'', start);
-    if (quote == std::string_view::npos) {
-      out.append(text.substr(start));
-      return;
-    }
-    out.append(text.substr(start, quote + 1 - start)).push_back('\'');
-    start = quote + 1;
-  }
+  AppendReplaced(out, text, "'", "''");
 }
 
 void TDBHelper::AppendBinaryLiteral(std::string& out, std::string_view hexDigits) const {

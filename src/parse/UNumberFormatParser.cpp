@@ -102,6 +102,18 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
+// Takes an exponent (e or E, an optional sign, digits) off the end of the
+// text; false when what follows the e is no exponent.
+bool DropExponent(std::string_view& text) {
+  const std::size_t e = text.find_first_of("eE");
+  if (e == std::string_view::npos) return true;
+  std::string_view power = text.substr(e + 1);
+  if (!power.empty() && (power.front() == '+' || power.front() == '-')) power.remove_prefix(1);
+  if (power.empty() || !AllDigits(power)) return false;
+  text = text.substr(0, e);
+  return true;
+}
+
 // Blanks, then one level of enclosing single and then double quotes, then
 // blanks again: what NormalizeNumber takes off.
 std::string_view Unwrapped(std::string_view text) {
@@ -145,15 +157,7 @@ bool IsGroupedNumber(std::string_view text, char separator, char decimal, bool e
     text.remove_prefix(1);
   else if (text.size() > 1 && text.back() == '-')
     text.remove_suffix(1);
-  if (exponent) {
-    const std::size_t e = text.find_first_of("eE");
-    if (e != std::string_view::npos) {
-      std::string_view power = text.substr(e + 1);
-      if (!power.empty() && (power.front() == '+' || power.front() == '-')) power.remove_prefix(1);
-      if (power.empty() || !AllDigits(power)) return false;
-      text = text.substr(0, e);
-    }
-  }
+  if (exponent && !DropExponent(text)) return false;
   const std::size_t point = text.find(decimal);
   const std::string_view integer = text.substr(0, point);
   const std::string_view fraction =
@@ -334,13 +338,7 @@ bool TNumberFormatParser::ReadBooleanWord(std::string_view text, bool& value) {
 
 bool TNumberFormatParser::IsNumberLiteral(std::string_view text) {
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-  const std::size_t e = text.find_first_of("eE");
-  if (e != std::string_view::npos) {
-    std::string_view power = text.substr(e + 1);
-    if (!power.empty() && (power.front() == '+' || power.front() == '-')) power.remove_prefix(1);
-    if (power.empty() || !AllDigits(power)) return false;
-    text = text.substr(0, e);
-  }
+  if (!DropExponent(text)) return false;
   const std::size_t point = text.find('.');
   const std::string_view integer = text.substr(0, point);
   const std::string_view fraction =

@@ -132,9 +132,24 @@ std::size_t ReplaceAll(std::string& text, std::string_view from, std::string_vie
 }
 
 std::string Replaced(std::string_view text, std::string_view from, std::string_view to) {
-  std::string copy(text);
-  ReplaceAll(copy, from, to);
+  std::string copy;
+  AppendReplaced(copy, text, from, to);
   return copy;
+}
+
+void AppendReplaced(std::string& out, std::string_view text, std::string_view from,
+                    std::string_view to) {
+  if (from.empty()) {
+    out.append(text);
+    return;
+  }
+  std::size_t start = 0;
+  for (std::size_t pos = text.find(from); pos != std::string_view::npos;
+       pos = text.find(from, start)) {
+    out.append(text.substr(start, pos - start)).append(to);
+    start = pos + from.size();
+  }
+  out.append(text.substr(start));
 }
 
 bool TryParseInteger(std::string_view text, long long& value) {

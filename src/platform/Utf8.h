@@ -41,6 +41,9 @@ std::string_view TrimBlanks(std::string_view text);
 std::size_t ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 // The same on a copy.
 std::string Replaced(std::string_view text, std::string_view from, std::string_view to);
+// Appends `text` to `out` with every occurrence replaced, left to right.
+void AppendReplaced(std::string& out, std::string_view text, std::string_view from,
+                    std::string_view to);
 
 // The whole text as a decimal integer (an optional sign, then digits only).
 bool TryParseInteger(std::string_view text, long long& value);

@@ -16,17 +16,7 @@ constexpr int kDefaultPort = 1433;
 
 // A connection-string value in braces, so ';' and '=' in a password cannot
 // change the string's meaning ('}' doubled, as ODBC drivers read it).
-std::string Braced(const std::string& value) {
-  std::string text;
-  text.reserve(value.size() + 2);
-  text.push_back('{');
-  for (const char c : value) {
-    text.push_back(c);
-    if (c == '}') text.push_back('}');
-  }
-  text.push_back('}');
-  return text;
-}
+std::string Braced(const std::string& value) { return "{" + Replaced(value, "}", "}}") + "}"; }
 
 bool IsFreeTds(const std::string& driver) {
   const std::string name = AsciiLower(driver);
@@ -121,10 +111,7 @@ public:
 
   void AppendEscaped(std::string& out, std::string_view text) override {
     // T-SQL literals know one escape: the doubled quote.
-    for (const char c : text) {
-      out.push_back(c);
-      if (c == '\'') out.push_back('\'');
-    }
+    AppendReplaced(out, text, "'", "''");
   }
 
   TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) override;
