@@ -61,8 +61,12 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
   // Keep the permissions of the file being replaced (mkstemp makes 0600).
   struct stat old {};
   if (::stat(fileName.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int saved = errno;
+  // The descriptor is closed whether or not the sync worked.
+  const bool synced = ::fsync(fd) == 0;
+  const int syncError = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
+    const int saved = synced ? errno : syncError;
     ::unlink(temp.c_str());
     errno = saved;
     ThrowErrno("Cannot write", temp);
