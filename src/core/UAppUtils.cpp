@@ -8,6 +8,7 @@
 
 #include "core/LarkspanVersion.h"
 #include "platform/FileUtil.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/Utf8.h"
 
@@ -87,6 +88,16 @@ std::string GetFileVersionText() {
 }
 
 std::string GetConfigIniFileName() { return GetAppDataFolder("Larkspan") + "config.ini"; }
+
+bool ReadConfigIni(const std::function<void(const TMyIniFile&)>& read) {
+  try {
+    const TMyIniFile config(GetConfigIniFileName());
+    read(config);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 std::string ReadRegString(const std::string& key, const std::string& name) {
   TRegistry registry;

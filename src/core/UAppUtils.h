@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace larkspan {
@@ -21,6 +22,11 @@ std::string GetFileVersionText();
 
 // "config.ini" in the "Larkspan" application data folder.
 std::string GetConfigIniFileName();
+
+class TMyIniFile;
+// Hands config.ini to `read`; false when it cannot be opened or read (a
+// missing file reads as empty), so the caller keeps its defaults.
+bool ReadConfigIni(const std::function<void(const TMyIniFile&)>& read);
 
 // String values under the current user's settings store. ReadRegString opens
 // the key (creating it when missing); a missing value is written as an empty

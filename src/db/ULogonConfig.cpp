@@ -11,14 +11,11 @@ constexpr int kDefaultReadTimeout = 3600;
 }  // namespace
 
 int LogonReadTimeout() {
-  try {
-    const TMyIniFile config(GetConfigIniFileName());
-    const int seconds = config.ReadInteger("Logon", "ReadTimeout", kDefaultReadTimeout);
-    return seconds < 0 ? kDefaultReadTimeout : seconds;
-  } catch (const std::exception&) {
-    // No readable config.ini: the default.
-    return kDefaultReadTimeout;
-  }
+  int seconds = kDefaultReadTimeout;
+  ReadConfigIni([&seconds](const TMyIniFile& config) {
+    seconds = config.ReadInteger("Logon", "ReadTimeout", kDefaultReadTimeout);
+  });
+  return seconds < 0 ? kDefaultReadTimeout : seconds;
 }
 
 }  // namespace larkspan

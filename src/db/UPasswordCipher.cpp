@@ -122,12 +122,9 @@ std::string PasswordPassPhrase() {
   std::lock_guard lock(gPhraseLock);
   if (!gPhrase) {
     std::string phrase = kDefaultPassPhrase;
-    try {
-      const TMyIniFile config(GetConfigIniFileName());
+    ReadConfigIni([&phrase](const TMyIniFile& config) {
       phrase = config.ReadString("Logon", "PassPhrase", kDefaultPassPhrase);
-    } catch (const std::exception&) {
-      // No readable config.ini: the default phrase.
-    }
+    });
     gPhrase = phrase.empty() ? std::string(kDefaultPassPhrase) : phrase;
   }
   return *gPhrase;

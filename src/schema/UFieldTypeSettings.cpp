@@ -1,7 +1,5 @@
 #include "schema/UFieldTypeSettings.h"
 
-#include <filesystem>
-
 #include "core/UAppUtils.h"
 #include "platform/IniFile.h"
 
@@ -13,14 +11,11 @@ std::string gDefaultFieldType;
 }  // namespace
 
 void TFieldTypeSettings::Load() {
-  gDefaultFieldType.clear();
-  try {
-    const std::string fileName = GetConfigIniFileName();
-    if (!std::filesystem::exists(fileName)) return;
-    gDefaultFieldType = TMyIniFile(fileName).ReadString(kSection, kDefaultFieldTypeKey, "");
-  } catch (const std::exception&) {
-    // No readable config.ini: no default type.
-  }
+  std::string fieldType;
+  ReadConfigIni([&fieldType](const TMyIniFile& config) {
+    fieldType = config.ReadString(kSection, kDefaultFieldTypeKey, "");
+  });
+  gDefaultFieldType = fieldType;
 }
 
 const std::string& TFieldTypeSettings::DefaultFieldType() { return gDefaultFieldType; }

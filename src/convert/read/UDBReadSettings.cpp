@@ -1,7 +1,5 @@
 #include "convert/read/UDBReadSettings.h"
 
-#include <filesystem>
-
 #include "core/UAppUtils.h"
 #include "platform/IniFile.h"
 
@@ -14,18 +12,14 @@ int gReadBuffer = TDBReadSettings::kDefaultReadBuffer;
 }  // namespace
 
 void TDBReadSettings::Load() {
-  gReadBuffer = kDefaultReadBuffer;
-  try {
-    const std::string fileName = GetConfigIniFileName();
-    if (!std::filesystem::exists(fileName)) return;
-    const TMyIniFile config(fileName);
-    gReadBuffer = config.ReadInteger(kSection, kReadBufferKey, kDefaultReadBuffer);
-    if (gReadBuffer == kDefaultReadBuffer) {
-      gReadBuffer = config.ReadInteger(kOldSection, kReadBufferKey, kDefaultReadBuffer);
+  int readBuffer = kDefaultReadBuffer;
+  ReadConfigIni([&readBuffer](const TMyIniFile& config) {
+    readBuffer = config.ReadInteger(kSection, kReadBufferKey, kDefaultReadBuffer);
+    if (readBuffer == kDefaultReadBuffer) {
+      readBuffer = config.ReadInteger(kOldSection, kReadBufferKey, kDefaultReadBuffer);
     }
-  } catch (const std::exception&) {
-    // No readable config.ini: the default.
-  }
+  });
+  gReadBuffer = readBuffer;
 }
 
 int TDBReadSettings::ReadBuffer() { return gReadBuffer; }

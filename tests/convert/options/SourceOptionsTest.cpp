@@ -5,6 +5,7 @@
 
 #include "common/ErrorMessage.h"
 #include "common/FileBytes.h"
+#include "common/LoadSectionFile.h"
 #include "common/TempFolder.h"
 #include "common/TestSourceSide.h"
 #include "convert/options/UQuerySourceOptions.h"
@@ -54,17 +55,9 @@ class SourceOptionsTest : public ::testing::Test {
     side_.Exec("insert into src_five values (1, 2, N'three', 4, 5), (10, 20, N'thirty', 40, 50)");
   }
 
-  std::string Write(const std::string& body) {
-    const std::string file = folder_.File("s.uld");
-    test::WriteBytes(file, "[Load]\r\n" + body);
-    return file;
-  }
-  std::vector<std::string> Keys(const std::string& file) const {
-    return TMyIniFile(file).ReadSection("Load");
-  }
-  std::string Key(const std::string& file, const std::string& key) const {
-    return TMyIniFile(file).ReadString("Load", key, "<none>");
-  }
+  std::string Write(const std::string& body) { return test::WriteLoadSection(folder_.File("s.uld"), body); }
+  static std::vector<std::string> Keys(const std::string& file) { return test::LoadKeys(file); }
+  static std::string Key(const std::string& file, const std::string& key) { return test::LoadKey(file, key); }
   static void PointAt(TTableSourceOptions& source, const std::string& table) {
     source.SetSchema("dbo");
     source.SetItemName(table);

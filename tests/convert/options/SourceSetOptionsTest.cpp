@@ -5,6 +5,7 @@
 
 #include "common/ErrorMessage.h"
 #include "common/FileBytes.h"
+#include "common/LoadSectionFile.h"
 #include "common/TempFolder.h"
 #include "common/TestSourceSide.h"
 #include "convert/options/U1ItemSourceSetOptions.h"
@@ -40,17 +41,9 @@ class SourceSetOptionsTest : public ::testing::Test {
   }
   void SetUp() override { registry_.Initialize(); }
 
-  std::string Write(const std::string& body) {
-    const std::string file = folder_.File("s.uls");
-    test::WriteBytes(file, "[Load]\r\n" + body);
-    return file;
-  }
-  std::vector<std::string> Keys(const std::string& file) const {
-    return TMyIniFile(file).ReadSection("Load");
-  }
-  std::string Key(const std::string& file, const std::string& key) const {
-    return TMyIniFile(file).ReadString("Load", key, "<none>");
-  }
+  std::string Write(const std::string& body) { return test::WriteLoadSection(folder_.File("s.uls"), body); }
+  static std::vector<std::string> Keys(const std::string& file) { return test::LoadKeys(file); }
+  static std::string Key(const std::string& file, const std::string& key) { return test::LoadKey(file, key); }
   std::unique_ptr<TSourceSetOptions> SetOf(const char* convertType) const {
     return registry_.NewSourceSetOptions(*TConvertTypeOptions::CreateByConvertType(convertType));
   }
