@@ -24,10 +24,11 @@ extern char** environ;
 namespace larkspan {
 namespace {
 
-// What `sh file` writes to its standard output.
-std::string RunWithSh(const std::string& file, const std::string& outputFile) {
+// What `sh file`, run in folder, writes to its standard output.
+std::string RunWithSh(const std::string& file, const std::string& folder, const std::string& outputFile) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const char* argv[] = {"sh", file.c_str(), nullptr};
   pid_t pid = 0;
@@ -137,9 +138,9 @@ TEST_F(BatchFileTest, TheScriptPassesEveryPathToTheProgramExactly) {
                 " logfile=" + TBatchOptions::ShellQuote(options.LogFile) + "\n");
   EXPECT_EQ(Permissions(options.BatchFile) & S_IXUSR, S_IXUSR);
 
-  EXPECT_EQ(RunWithSh(options.BatchFile, folders_.Root() + "/out.txt"),
+  EXPECT_EQ(RunWithSh(options.BatchFile, folders_.Root(), folders_.Root() + "/out.txt"),
             program + "\n2\nsession=" + options.SessionFile + "\nlogfile=" + options.LogFile + "\n");
-  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_FALSE(std::filesystem::exists(folders_.Root() + "/pwned"));
 }
 
 TEST_F(BatchFileTest, ShellQuoting) {
