@@ -119,7 +119,7 @@ def customers():
             name = '%s %s' % (rng.choice(COMPANY_WORDS), rng.choice(COMPANY_KINDS))
         notes = _maybe(rng, rng.choice(NOTES), 0.4)
         if i == 7:
-            notes = ('Long history of orders. ' * 150) + 'Конец. 終わり。 😀'
+            notes = ('Long history of orders. ' * 200) + 'Конец. 終わり。 😀'
         credit = _maybe(rng, _money(rng, 0, 5000000, 2))
         if i == 1:
             credit = Decimal('922337203685477.5807')

@@ -43,20 +43,23 @@ _WORDS = ['alpha', 'Müller', 'Иванов', 'Σοφία', '東京', '北京', 
           'delta', 'Ωμέγα', 'Привет', 'こんにちは', 'مرحبا']
 
 
+def _description(rng):
+    words = ' '.join(rng.choice(_WORDS) for _ in range(rng.randrange(1, 12)))
+    return '%s — %s, %s.\n%s' % (rng.choice(_WORDS), rng.choice(_WORDS), rng.choice(_WORDS), words)
+
+
 def _pools(rng):
     # Values come from pools of prime sizes, picked by bits of one random number per row: varied rows at a
     # rate that leaves the time to the load itself.
     names = ['%s %s %d' % (rng.choice(_WORDS), rng.choice(_WORDS), i) for i in range(1009)]
-    descriptions = [None] * 101 + ['%s — %s, %s.\n%s' % (rng.choice(_WORDS), rng.choice(_WORDS), rng.choice(_WORDS),
-                                                         ' '.join(rng.choice(_WORDS) for _ in range(rng.randrange(1, 12))))
-                                   for _ in range(908)]
+    descriptions = [None] * 101 + [_description(rng) for _ in range(908)]
     amounts = [Decimal(rng.randrange(-10000000, 100000000)).scaleb(-2) for _ in range(4999)]
     epoch = dt.datetime(2015, 1, 1)
     moments = [epoch + dt.timedelta(seconds=rng.randrange(10 ** 9 // 3), microseconds=rng.randrange(1000) * 1000)
                for _ in range(8191)]
     ratios = [None] * 7 + [rng.uniform(-1e6, 1e6) for _ in range(250)]
     days = [None] * 11 + [dt.date(2000, 1, 1) + dt.timedelta(days=rng.randrange(12000)) for _ in range(390)]
-    tokens = [None] * 13 + [rng.randbytes(rng.randrange(1, 17)) for _ in range(1010)]
+    tokens = [None] * 13 + [rng.randbytes(rng.randrange(1, 17)) for _ in range(1008)]
     return names, descriptions, amounts, moments, ratios, days, tokens
 
 
@@ -65,11 +68,13 @@ def bench_rows(count, seed=SEED):
     rng = random.Random(seed)
     names, descriptions, amounts, moments, ratios, days, tokens = _pools(rng)
     bits = rng.getrandbits
-    for i in range(count):
+    n_names, n_descriptions, n_amounts, n_moments = len(names), len(descriptions), len(amounts), len(moments)
+    n_ratios, n_days, n_tokens = len(ratios), len(days), len(tokens)
+    for _ in range(count):
         r = bits(64)
-        yield (names[r % 1009], descriptions[(r >> 10) % 1009], amounts[(r >> 20) % 4999],
-               moments[(r >> 33) % 8191], bool(r & 1), r - (1 << 63), ratios[(r >> 46) % 257],
-               days[(r >> 13) % 401], tokens[(r >> 27) % 1023])
+        yield (names[r % n_names], descriptions[(r >> 10) % n_descriptions], amounts[(r >> 20) % n_amounts],
+               moments[(r >> 33) % n_moments], bool(r & 1), r - (1 << 63), ratios[(r >> 46) % n_ratios],
+               days[(r >> 13) % n_days], tokens[(r >> 27) % n_tokens])
 
 
 def main(argv=None):

@@ -6,13 +6,20 @@ their identity values; otherwise they get the next ones, as INSERT would give th
 
 import sqlite3
 
+import tsql_parser as P
 from catalog import q
 from standin_errors import SqlError
 from storage_values import column_encoder
 
 
 class LoadError(Exception):
-    pass
+    """A load failed; error is the SqlError an INSERT of the same row would have met, if there is one."""
+
+    def __init__(self, message, error=None):
+        if error is not None:
+            message = '%s: Msg %d, Level %d: %s' % (message, error.number, error.klass, error.message)
+        super().__init__(message)
+        self.error = error
 
 
 class TableLoader:
@@ -55,11 +62,16 @@ class TableLoader:
             if identity is not None:
                 self._keep_identity(identity, counter.last_identity, generated)
             conn.execute('COMMIT')
-        except (sqlite3.Error, SqlError, ValueError, TypeError) as e:
-            conn.execute('ROLLBACK')
-            raise LoadError('%s, row %d: %s' % (self.label, counter.rows, e)) from e
-        except BaseException:
-            conn.execute('ROLLBACK')
+        except BaseException as e:
+            if conn.in_transaction:
+                conn.execute('ROLLBACK')
+            where = '%s, row %d' % (self.label, counter.rows)
+            if isinstance(e, sqlite3.Error):
+                raise LoadError(where, self.session.map_sqlite_error(e, P.Insert())) from e
+            if isinstance(e, SqlError):
+                raise LoadError(where, e) from e
+            if isinstance(e, (ValueError, TypeError)):
+                raise LoadError('%s: %s' % (where, e)) from e
             raise
         return counter.rows
 
