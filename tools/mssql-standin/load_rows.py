@@ -81,21 +81,27 @@ def main(argv=None):
     try:
         session = open_database(args.data_dir, args.database, 'replace' if args.replace else 'fail',
                                 args.version_2000)
-        try:
-            for path in args.script:
-                with open(path, encoding='utf-8-sig') as f:
-                    try:
-                        session.run_script(f.read())
-                    except BatchError as e:
-                        raise LoadError('%s: %s' % (path, e))
-            total = 0
-            for path in args.rows:
-                total += sum(load_tables(session, generator_tables(path), report).values())
-        finally:
-            session.close()
     except (LoadError, OSError) as e:
         report(str(e))
         return 1
+    total = 0
+    try:
+        for path in args.script:
+            with open(path, encoding='utf-8-sig') as f:
+                try:
+                    session.run_script(f.read())
+                except BatchError as e:
+                    raise LoadError('%s: %s' % (path, e))
+        for path in args.rows:
+            total += sum(load_tables(session, generator_tables(path), report).values())
+    except (LoadError, OSError) as e:
+        report(str(e))
+        # a database is loaded whole or not at all
+        session.close()
+        session.server.drop_database_file(args.database)
+        return 1
+    finally:
+        session.close()
     report("database '%s' ready: %d rows in %.2f s" % (args.database, total, time.monotonic() - started))
     return 0
 

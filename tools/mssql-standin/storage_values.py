@@ -108,7 +108,7 @@ def column_encoder(t, column):
                 return v
             return general(v)
         return encode_float
-    if n in ('nvarchar', 'ntext') or n in ('varchar', 'text'):
+    if n in ('nvarchar', 'ntext', 'varchar', 'text'):
         return _text_encoder(t, general)
     if n in ('varbinary', 'image'):
         limit = None if t.length in (None, -1) else t.length

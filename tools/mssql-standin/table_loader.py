@@ -28,8 +28,13 @@ class TableLoader:
 
     def __init__(self, session, table):
         self.session = session
-        parts = table.split('.')
-        schema, name = (parts[0], parts[1]) if len(parts) == 2 else ('dbo', parts[0])
+        parts = session.parse_object_name(table)
+        if parts is None:
+            raise LoadError("'%s' is not a table name." % table)
+        try:
+            schema, name = session.ddl.split_name(parts)
+        except SqlError as e:
+            raise LoadError("Table '%s'" % table, e)
         self.table = session.catalog().find(schema, name)
         if self.table is None or self.table.type != 'U':
             raise LoadError("Table '%s' does not exist in database '%s'." % (table, session.dbname))

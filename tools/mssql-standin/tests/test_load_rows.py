@@ -3,7 +3,9 @@ INSERT through a client stores, and the catalog its scripts build the one the sa
 
 Run: python3 -m unittest discover -s tools/mssql-standin/tests -v"""
 
+import contextlib
 import datetime as dt
+import io
 import importlib.util
 import os
 import sqlite3
@@ -269,14 +271,21 @@ class SampleDatabaseTest(LoaderTestBase):
                 self.assertEqual(self.stored_rows('sample_loaded', name), self.stored_rows('sample_tds', name))
         self.assertEqual(self.catalog('sample_loaded'), self.catalog('sample_tds'))
 
-    def test_a_failing_batch_is_named_and_the_rows_stay_out(self):
-        script = 'CREATE TABLE dbo.a (id int PRIMARY KEY)\nGO\nCREATE TABLE dbo.a (id int)\nGO\n'
-        with self.assertRaises(load_rows.BatchError) as raised:
-            self.load('failing', script, [])
-        self.assertEqual(raised.exception.error.number, 2714)
-        self.assertIn('(batch 2)', str(raised.exception))
+    def test_a_failing_load_names_its_batch_and_leaves_nothing(self):
+        script = 'CREATE TABLE dbo.a (id int PRIMARY KEY)\nGO\nCREATE TABLE [dbo].[a] (id int)\nGO\n'
+        path = os.path.join(self.tmp, 'failing.sql')
+        with open(path, 'w') as f:
+            f.write(script)
+        messages = io.StringIO()
+        with contextlib.redirect_stderr(messages):
+            status = load_rows.main(['--data-dir', self.server.dir, '--database', 'failing', '--script', path])
+        self.assertEqual(status, 1)
+        self.assertIn('Msg 2714', messages.getvalue())
+        self.assertIn('(batch 2)', messages.getvalue())
+        self.assertFalse(os.path.exists(self.data_file('failing')))
+
         with self.assertRaises(LoadError) as duplicate:
-            self.load('failing', script.split('GO')[0], [('a', ['id'], [(1,), (2,), (1,)])])
+            self.load('failing', split_batches(script)[0], [('[dbo].[a]', ['id'], [(1,), (2,), (1,)])])
         self.assertEqual(duplicate.exception.error.number, 2627)
         self.assertEqual(self.stored_rows('failing', 'dbo.a'), [])
 
