@@ -12,6 +12,8 @@
 #   MSSQL_HOST MSSQL_PORT MSSQL_USER MSSQL_PASSWORD MSSQL_DATA_DIR
 # The servers keep running after this script returns, until stop. Their logs
 # are STATE_DIR/mariadb/server.log and STATE_DIR/mssql/server.log.
+# MYSQL_DATABASE is larkspan_test unless LARKSPAN_MYSQL_DATABASE names another;
+# the user may use every database whose name starts with it.
 set -euo pipefail
 # servers.env and MariaDB's init file hold passwords: everything this script
 # and the servers write is for the owner only.
@@ -67,7 +69,8 @@ mariadb_answers() {
 start_mariadb() {
   local dir=$state_dir/mariadb started port attempt deadline status
   MYSQL_HOST=127.0.0.1
-  MYSQL_DATABASE=larkspan_test
+  MYSQL_DATABASE=${LARKSPAN_MYSQL_DATABASE:-larkspan_test}
+  require_plain_word "$MYSQL_DATABASE"
   MYSQL_USER=larkspan
   MYSQL_PASSWORD=$(random_word)
   MYSQL_ROOT_USER=root
