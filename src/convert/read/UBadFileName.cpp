@@ -59,8 +59,9 @@ std::string MakeBadFileName(std::string_view schema, std::string_view table) {
   name.reserve(stem.size() + kSuffix.size());
   bool leading = true;
   for (char c : stem) {
-    leading = leading && (c == '.' || c == '-');
-    name.push_back(leading || IsUnsafeChar(static_cast<unsigned char>(c)) ? '_' : c);
+    const bool unsafe = IsUnsafeChar(static_cast<unsigned char>(c));
+    leading = leading && (unsafe || c == '.' || c == '-');
+    name.push_back(leading || unsafe ? '_' : c);
   }
   if (name.size() + kSuffix.size() > kMaxNameBytes) {
     char hash[16];

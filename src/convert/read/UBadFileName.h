@@ -15,8 +15,8 @@ std::string GetBadFileFolder();
 // tables of one name in two schemas keep their rows apart. Whatever the
 // names hold, the result is one plain file name: path separators, control
 // characters (NUL included) and characters that common file systems refuse
-// ("<>:\"|?*") become "_", as do leading dots and hyphens (no hidden file, no
-// name read as an option); a name too long for a file system keeps its
+// ("<>:\"|?*") become "_", as do dots and hyphens before the first other
+// character (no hidden file, no name read as an option, no ".."); a name too long for a file system keeps its
 // start and gets a hash of the whole name, so long names stay apart.
 std::string MakeBadFileName(std::string_view schema, std::string_view table);
 

@@ -45,8 +45,8 @@ void KeepOldFile(const std::string& fileName) {
     ThrowErrno(errno, "Cannot inspect \"" + fileName + "\"");
   }
   if (!S_ISREG(info.st_mode)) {
-    ThrowErrno(EEXIST, "Cannot write \"" + fileName + "\": it is " + KindOf(info.st_mode) +
-                           ", not a regular file");
+    throw std::runtime_error("Cannot write \"" + fileName + "\": it is " + KindOf(info.st_mode) +
+                             ", not a regular file");
   }
   // rename replaces an older backup file (or link) at once, and refuses a
   // folder there, leaving both names as they were.

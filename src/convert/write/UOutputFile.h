@@ -14,7 +14,8 @@ namespace larkspan {
 // then created exclusively, without following a link, readable and writable
 // by its owner only (0600), since it holds row values.
 //
-// Errors are std::system_error with the path in the message.
+// Errors name the path: std::system_error for what the system refused,
+// std::runtime_error for a name held by something other than a file.
 class TOutputFile {
  public:
   explicit TOutputFile(std::string fileName);
