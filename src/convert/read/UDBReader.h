@@ -29,8 +29,8 @@ public:
   const TStringList& ColumnNames() const { return columnNames_; }
   // "From Query: " + SQL, or "From Table: " + [Schema + "."] + Table.
   void GetDesc(std::string& text) const override;
-  // <documents>/Larkspan/<lower-cased table>_bad.csv; the folder is made
-  // when missing.
+  // <documents>/Larkspan/ + MakeBadFileName(Schema, Table); the folder is
+  // made when missing.
   void GetBadFileName(std::string& text) const override;
 
 protected:

@@ -342,11 +342,12 @@ TEST_F(ReaderTest, TheBadRecordsFileLiesInTheDocumentsFolder) {
   std::string name;
   reader_.Table = "Order Details";
   reader_.GetBadFileName(name);
-  EXPECT_EQ(name, folders.Root() + "/Documents/Larkspan/order details_bad.csv");
+  EXPECT_EQ(name, folders.Root() + "/Documents/Larkspan/dbo.order details_bad.csv");
   EXPECT_TRUE(std::filesystem::is_directory(folders.Root() + "/Documents/Larkspan"));
+  reader_.Schema.clear();
   reader_.Table = "../Äb/c";
   reader_.GetBadFileName(name);
-  EXPECT_EQ(name, folders.Root() + "/Documents/Larkspan/.._Äb_c_bad.csv") << "no other folder";
+  EXPECT_EQ(name, folders.Root() + "/Documents/Larkspan/___Äb_c_bad.csv") << "no other folder";
 }
 
 // The same reader on a MySQL source.

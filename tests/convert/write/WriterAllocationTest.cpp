@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "common/AllocationCounter.h"
+#include "common/TempFolder.h"
+#include "convert/write/USqlWriter.h"
+#include "convert/write/UTxtWriter.h"
 #include "convert/write/WriterFixture.h"
 
 
@@ -39,6 +42,20 @@ class WriterAllocationTest : public test::WriterFixture {
   long AllocationsWriting(int first, int last) {
     return AllocationsDuring([&] {
       for (int n = first; n < last; ++n) WriteRow(rows_[static_cast<std::size_t>(n)]);
+    });
+  }
+
+  // The same through any writer.
+  long AllocationsWriting(TDataWriter& writer, int first, int last) {
+    return AllocationsDuring([&] {
+      for (int n = first; n < last; ++n) {
+        const TRow& row = rows_[static_cast<std::size_t>(n)];
+        writer.BeginRecord();
+        for (std::size_t i = 0; i < row.size(); ++i)
+          writer.SetValue(static_cast<int>(i), row[i] ? std::string_view(*row[i]) : std::string_view(),
+                          !row[i].has_value());
+        writer.Write();
+      }
     });
   }
 
@@ -78,6 +95,35 @@ TEST_F(WriterAllocationTest, OneByOneRowsAllocateNothingOnceBound) {
   EXPECT_EQ(AllocationsWriting(50, 120), 0);
   writer_->AfterWork();
   EXPECT_TRUE(events_.Errors.empty());
+}
+
+// A script or a text file: each row is rendered into a reused buffer and
+// written through the file's own buffer.
+TEST_F(WriterAllocationTest, FileRowsAllocateNothingOnceTheBuffersAreSized) {
+  UseTable("alloc_files", kColumns);
+  MakeRows(2000);
+  test::TempFolder folder;
+  for (const char* encoding : {"", "Unicode"}) {
+    TSqlWriter script;
+    script.SetFileName(folder.File("rows.sql"));
+    script.SetEncoding(encoding);
+    script.SetTableStruct(structure_.get());
+    script.BeforeWork();
+    (void)AllocationsWriting(script, 0, 10);
+    EXPECT_EQ(AllocationsWriting(script, 10, 2000), 0) << "script, encoding \"" << encoding << "\"";
+    script.AfterWork();
+
+    TTxtWriter text;
+    text.SetFileName(folder.File("rows.csv"));
+    text.SetEncoding(encoding);
+    text.Delimiter = ",";
+    text.QuoteChar = "\"";
+    text.SetWriteFieldNames(structure_->FieldNames);
+    text.BeforeWork();
+    (void)AllocationsWriting(text, 0, 10);
+    EXPECT_EQ(AllocationsWriting(text, 10, 2000), 0) << "text, encoding \"" << encoding << "\"";
+    text.AfterWork();
+  }
 }
 
 }  // namespace
