@@ -63,6 +63,10 @@ public:
   // a date function is needed but not supplied; empty when none is needed.
   virtual std::string GetStringToDateFunction(data::TFieldType fieldType) const;
   virtual std::string GetTestSql() const { return {}; }
+  // The statements that open an SQL script file written in UTF-8, so that a
+  // client runs it in the character set it was written in whatever its own
+  // default (a locale's Latin-1 would store every non-ASCII text garbled).
+  virtual std::string GetUtf8ScriptPreamble() const { return {}; }
   virtual std::string GetTopSql(const std::string& sql, int count) const { (void)count; return sql; }
   virtual std::string GetBlobTypeNames() const { return "BLOB"; }
   virtual std::string GetClobTypeNames() const { return "CLOB"; }

@@ -1,5 +1,7 @@
 #include "convert/write/USqlWriter.h"
 
+#include "db/UDBHelper.h"
+
 #include <stdexcept>
 
 #include "convert/write/USqlCreator.h"
@@ -49,6 +51,8 @@ void TSqlWriter::BeforeWork() {
   // older script is moved aside.
   template_ = creator_->MakeTemplate(creator_->GetWriteSql() + std::string(kStatementEnd));
   OpenFile();
+  if (Encoding() == TFileEncoding::Utf8 || Encoding() == TFileEncoding::Utf8Bom)
+    WriteText(creator_->Helper().GetUtf8ScriptPreamble());
   if (AsciiLower(Structure().LoadType) == "replace")
     WriteText(creator_->GetDeleteSql() + std::string(kStatementEnd));
 }

@@ -29,6 +29,7 @@ public:
   bool NeedStringToDateFunction() const override { return true; }
   std::string GetStringToDateFunction(data::TFieldType) const override { return "str_to_date"; }
   std::string GetTestSql() const override { return "select now()"; }
+  std::string GetUtf8ScriptPreamble() const override { return "SET NAMES utf8mb4;\r\n"; }
   std::string GetTopSql(const std::string& sql, int count) const override {
     return sql + " limit " + std::to_string(count);
   }

@@ -47,7 +47,7 @@ std::string ClientProgram() {
 }
 
 // Runs the script through the client as a user would (the script on its
-// standard input, the client's character set utf8mb4); returns the
+// standard input, the client's character set Latin-1); returns the
 // client's output when it fails, else "".
 std::string RunWithClient(const std::string& script, const std::string& outputFile) {
   const std::string client = ClientProgram();
@@ -59,7 +59,9 @@ std::string RunWithClient(const std::string& script, const std::string& outputFi
                                          "--host=" + server.Host(),
                                          "--port=" + std::to_string(server.Port()),
                                          "--user=" + server.User(),
-                                         "--default-character-set=utf8mb4",
+                                         // Latin-1, as under the C locale: the
+                                         // script names its own character set.
+                                         "--default-character-set=latin1",
                                          server.Database()};
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -180,7 +182,9 @@ TEST_F(SqlWriterTest, AScriptRunByTheClientStoresWhatTheDatabaseWriterStores) {
 
     const std::string text = ReadBytes(folder_.File("script_b.sql"));
     const std::string table = "`" + schema_ + "`.`script_b`";
-    EXPECT_EQ(text.starts_with("delete from " + table + ";\r\n"),
+    // The script names its character set first.
+    ASSERT_TRUE(text.starts_with("SET NAMES utf8mb4;\r\n")) << text;
+    EXPECT_EQ(text.starts_with("SET NAMES utf8mb4;\r\ndelete from " + table + ";\r\n"),
               std::string(c.LoadType) == "Replace");
     // Binary values are hexadecimal literals, never quoted hexadecimal text.
     EXPECT_TRUE(Contains(text, ",X'00FF10AB',")) << text;
@@ -202,7 +206,7 @@ TEST_F(SqlWriterTest, TheScriptHoldsOneStatementPerRow) {
   WriteRows(script, {{"1", "it's", "0AFF"}, {"2", std::nullopt, ""}});
   const std::string head = "insert into `" + schema_ + "`.`script_shape` (`id`,`name`,`code`) \r\n";
   EXPECT_EQ(ReadBytes(folder_.File("shape.sql")),
-            head + "  values (1,'it\\'s',X'0AFF') ;\r\n" + head + "  values (2,null,X'') ;\r\n");
+            "SET NAMES utf8mb4;\r\n" + head + "  values (1,'it\\'s',X'0AFF') ;\r\n" + head + "  values (2,null,X'') ;\r\n");
   EXPECT_EQ(fs::status(folder_.File("shape.sql")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 }
