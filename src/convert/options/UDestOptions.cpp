@@ -21,11 +21,11 @@ void TDestOptions::ClearFields() {
   flaggedFields_.Clear();
 }
 
-void TDestOptions::AddField(const TDestItemInfo& info) { AddField(info, false); }
+void TDestOptions::AddField(const TDestItemInfo& info) { AppendField(info, false); }
 
-void TDestOptions::AddLoadedField(const TDestItemInfo& info) { AddField(info, true); }
+void TDestOptions::AddLoadedField(const TDestItemInfo& info) { AppendField(info, true); }
 
-void TDestOptions::AddField(const TDestItemInfo& info, bool anyDateFormat) {
+void TDestOptions::AppendField(const TDestItemInfo& info, bool anyDateFormat) {
   const std::string& name = info.FieldName;
   fieldNames_.Add(name);
   const bool keepsDateFormat =

@@ -88,7 +88,7 @@ class TDestOptions : public TDataConvertModel {
   void SetDateFormatMatcher(std::unique_ptr<TDateFormatMatcher> matcher);
 
  private:
-  void AddField(const TDestItemInfo& info, bool anyDateFormat);
+  void AppendField(const TDestItemInfo& info, bool anyDateFormat);
 
   TStringList fieldNames_;
   TStringList dateFormats_;

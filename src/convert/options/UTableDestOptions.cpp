@@ -20,12 +20,17 @@ constexpr const char* kDestFieldsKey = "DestFields";
 constexpr const char* kOlderFieldsKey = "Fields";
 constexpr const char* kAutoDetect = "auto detect";
 
+// The writer of "SaveToSqlFile"; none yet, so a session that names an SQL
+// file fails when its writer is chosen rather than writing to the database.
+std::unique_ptr<TDataWriter> NewSqlFileWriter() { return nullptr; }
+
 }  // namespace
 
 TTableDestOptions::TTableDestOptions() : tableStruct_(std::make_unique<TDBTableStruct>()) {
   tableStruct_->SetFactory(&RequireTargetDBObjectFactory("TTableDestOptions"));
   SetDateFormatMatcher(std::make_unique<TTableDateFormatMatcher>(*tableStruct_));
   dbWriter_ = RequireTargetConvertObjectFactory("TTableDestOptions").CreateWriter();
+  sqlFileWriter_ = NewSqlFileWriter();
   tableOptions_.Schema = schemaOptions_.Schema;
 }
 
@@ -100,20 +105,21 @@ void TTableDestOptions::GetDescription(std::string& text) const {
 
 void TTableDestOptions::ChooseWriter() {
   if (!tableOptions_.SqlFileName.empty()) {
-    TDataWriter* writer = PrepareSqlFileWriter();
-    if (!writer) {
-      throw std::runtime_error(
-          "TTableDestOptions.ChooseWriter: SQL file output is not available (SaveToSqlFile=" +
-          tableOptions_.SqlFileName + ")");
-    }
-    SetWriter(writer);
+    SetWriter(&ReadySqlFileWriter());
     return;
   }
   dbWriter_->SetTableStruct(tableStruct_.get());
   SetWriter(dbWriter_.get());
 }
 
-TDataWriter* TTableDestOptions::PrepareSqlFileWriter() { return nullptr; }
+TDataWriter& TTableDestOptions::ReadySqlFileWriter() {
+  if (!sqlFileWriter_) {
+    throw std::runtime_error(
+        "TTableDestOptions.ChooseWriter: SQL file output is not available (SaveToSqlFile=" +
+        tableOptions_.SqlFileName + ")");
+  }
+  return *sqlFileWriter_;
+}
 
 bool TTableDestOptions::NeedWrite() const { return tableOptions_.LoadType != kLoadTypeStructOnly; }
 

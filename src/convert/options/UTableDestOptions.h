@@ -59,22 +59,20 @@ class TTableDestOptions : public TDestOptions {
   // (kept for the date/time columns).
   void AddAllFields() override;
 
- protected:
-  // The SQL file writer with the file name, the encoding and the structure,
-  // made on first use into sqlFileWriter_; nullptr while no SQL file writer
-  // is built in, which makes ChooseWriter fail.
-  virtual TDataWriter* PrepareSqlFileWriter();
-
-  std::unique_ptr<TDataWriter> sqlFileWriter_;
-
  private:
   void WriteDestFields(TMyIniFile& ini, const std::string& section) const;
   void ReadDestFields(const TMyIniFile& ini, const std::string& section);
+  // The SQL file writer, which is where it gets the file name, the encoding
+  // and the structure. Fails with "... SQL file output is not available ..."
+  // while the program has no SQL file writer (sqlFileWriter_ is empty).
+  TDataWriter& ReadySqlFileWriter();
 
   TDestSchemaOptions schemaOptions_;
   TDestTableOptions tableOptions_;
   std::unique_ptr<TDBTableStruct> tableStruct_;
   std::unique_ptr<TDBWriter> dbWriter_;
+  // Made at construction by NewSqlFileWriter (UTableDestOptions.cpp).
+  std::unique_ptr<TDataWriter> sqlFileWriter_;
 };
 
 }  // namespace larkspan
