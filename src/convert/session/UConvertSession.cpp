@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "convert/options/UConvertMiscOptions.h"
+#include "convert/options/UConvertRowsSelectOptions.h"
+#include "convert/options/UDestSetOptions.h"
 #include "convert/options/USourceSetOptions.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UConvertSessionObjectFactory.h"
@@ -62,8 +65,19 @@ TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTyp
   std::unique_ptr<TSourceSetOptions> sourceSetOptions =
       registry.NewSourceSetOptions(*convertTypeOptions);
   sourceSetOptions_ = sourceSetOptions.get();
+  std::unique_ptr<TDestSetOptions> destSetOptions = registry.NewDestSetOptions(*convertTypeOptions);
+  destSetOptions_ = destSetOptions.get();
+  auto rowsSelectOptions = std::make_unique<TConvertRowsSelectOptions>();
+  rowsSelectOptions_ = rowsSelectOptions.get();
+  auto miscOptions = std::make_unique<TConvertMiscOptions>();
+  miscOptions_ = miscOptions.get();
   models_.push_back(std::move(convertTypeOptions));
   models_.push_back(std::move(sourceSetOptions));
+  models_.push_back(std::move(destSetOptions));
+  // The item map options take their place here, between the destination
+  // set and the rows selection.
+  models_.push_back(std::move(rowsSelectOptions));
+  models_.push_back(std::move(miscOptions));
 }
 
 TConvertSession::~TConvertSession() = default;
@@ -124,8 +138,8 @@ bool TConvertSession::SameAs(const TTaskSession& other) const {
 
 bool TConvertSession::IsEmpty() const {
   if (!FileName.empty()) return false;
-  // Until the destination options join, a session is empty when its
-  // source offers no item or names no table or query.
+  // A session is empty when its source offers no item or names no table or
+  // query: the destination's description is never empty, so it cannot tell.
   return GetItemCount() == 0 || !sourceSetOptions_->SourceOptions().HasSource();
 }
 
@@ -137,6 +151,10 @@ std::string TConvertSession::GetCurrentItemName() const {
   return name;
 }
 
+std::string TConvertSession::GetCurrentDestName() const {
+  return destSetOptions_->DestOptions().GetDestTableName();
+}
+
 std::unique_ptr<TTaskSession> TConvertSession::NewSameKind() const {
   auto* registry = TConvertGlobalStore::SessionObjectFactory();
   if (!registry) throw std::runtime_error("TConvertSession.NewSameKind: no session registry");
@@ -144,9 +162,10 @@ std::unique_ptr<TTaskSession> TConvertSession::NewSameKind() const {
 }
 
 void TConvertSession::GetDescription(std::string& text) const {
-  std::string source;
+  std::string source, dest;
   sourceSetOptions_->GetDescription(source);
-  text = "From : " + source + "\r\nTo : " + convertTypeOptions_->DestType;
+  destSetOptions_->GetDescription(dest);
+  text = "From : " + source + "\r\nTo : " + dest;
 }
 
 void TConvertSession::LogModelDescriptions() const {

@@ -9,15 +9,17 @@
 
 namespace larkspan {
 
+class TConvertMiscOptions;
+class TConvertRowsSelectOptions;
 class TConvertSessionObjectFactory;
+class TDestSetOptions;
 class TSourceSetOptions;
 
 // A conversion as the user set it up: its option models, in a fixed order
 // (kind options, source set, destination set, item map, rows selection,
 // miscellaneous), all stored as keys of one section of the session file.
-// The models of the destination, item-map and run options join the list
-// as the engine grows; the machinery saves, loads and compares whatever
-// models the session holds.
+// The machinery saves, loads and compares whatever models the session
+// holds, in list order.
 class TConvertSession : public TTaskSession {
 public:
   LARKSPAN_CLASS_NAME(TConvertSession)
@@ -29,6 +31,9 @@ public:
 
   TConvertTypeOptions& ConvertTypeOptions() const { return *convertTypeOptions_; }
   TSourceSetOptions& SourceSetOptions() const { return *sourceSetOptions_; }
+  TDestSetOptions& DestSetOptions() const { return *destSetOptions_; }
+  TConvertRowsSelectOptions& RowsSelectOptions() const { return *rowsSelectOptions_; }
+  TConvertMiscOptions& MiscOptions() const { return *miscOptions_; }
   const std::vector<std::unique_ptr<TDataConvertModel>>& Models() const { return models_; }
 
   // Backs up an existing file to FileName + ".bak", then writes every
@@ -51,6 +56,8 @@ public:
   int GetItemCount() const;
   // The item name of the current source.
   std::string GetCurrentItemName() const;
+  // The table name of the current destination.
+  std::string GetCurrentDestName() const;
 
   // Logs each model's description, in model order, at debug level.
   void LogModelDescriptions() const;
@@ -68,6 +75,9 @@ private:
 
   TConvertTypeOptions* convertTypeOptions_;
   TSourceSetOptions* sourceSetOptions_;
+  TDestSetOptions* destSetOptions_;
+  TConvertRowsSelectOptions* rowsSelectOptions_;
+  TConvertMiscOptions* miscOptions_;
   std::vector<std::unique_ptr<TDataConvertModel>> models_;
 };
 

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "convert/options/U1ItemDestSetOptions.h"
 #include "convert/options/U1ItemSourceSetOptions.h"
+#include "convert/options/UNItemDestSetOptions.h"
 #include "convert/options/UNItemSourceSetOptions.h"
 #include "core/URttiUtil.h"
 
@@ -112,6 +114,30 @@ std::unique_ptr<TSourceSetOptions> TConvertSessionObjectFactory::NewSourceSetOpt
     return std::make_unique<TNItemSourceSetOptions>(*this, itemType, "SetTypeNToN");
   throw std::runtime_error(
       "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: " +
+      options.DescribeConvertType());
+}
+
+std::unique_ptr<TDestOptions> TConvertSessionObjectFactory::NewDestOptions(
+    const std::string& destType) const {
+  return TRttiUtil::CreateObjectOf<TDestOptions>(
+      GetQualifiedClassName(GetDestTypeClass(destType, "DestOptions")), "TDestOptions");
+}
+
+std::unique_ptr<TDestSetContainOptions> TConvertSessionObjectFactory::NewDestSetContainOptions(
+    const std::string& destType) const {
+  return TRttiUtil::CreateObjectOf<TDestSetContainOptions>(
+      GetQualifiedClassName(GetDestTypeClass(destType, "DestSetContainOptions")),
+      "TDestSetContainOptions");
+}
+
+std::unique_ptr<TDestSetOptions> TConvertSessionObjectFactory::NewDestSetOptions(
+    const TConvertTypeOptions& options) const {
+  if (options.Is1To1() || options.IsNTo1())
+    return std::make_unique<T1ItemDestSetOptions>(*this, options.DestType);
+  if (options.IsNToN())
+    return std::make_unique<TNItemDestSetOptions>(*this, GetSetItemType(options.DestType));
+  throw std::runtime_error(
+      "TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: " +
       options.DescribeConvertType());
 }
 

@@ -11,6 +11,9 @@
 
 namespace larkspan {
 
+class TDestOptions;
+class TDestSetContainOptions;
+class TDestSetOptions;
 class TSourceOptions;
 class TSourceSetChoiceOptions;
 class TSourceSetOptions;
@@ -41,6 +44,16 @@ public:
   // By the shape of the kind: one item for one to one, many items (with
   // "SetTypeNTo1" or "SetTypeNToN") of the set's item type otherwise.
   std::unique_ptr<TSourceSetOptions> NewSourceSetOptions(const TConvertTypeOptions& options) const;
+
+  // Roles "DestOptions" and "DestSetContainOptions" of a destination type.
+  std::unique_ptr<TDestOptions> NewDestOptions(const std::string& destType) const;
+  std::unique_ptr<TDestSetContainOptions> NewDestSetContainOptions(
+      const std::string& destType) const;
+  // One item for the one-to-one and many-to-one kinds, many items of the
+  // set's item type for many to many. Fails with
+  // "TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: ..."
+  // for a kind that fits no shape.
+  std::unique_ptr<TDestSetOptions> NewDestSetOptions(const TConvertTypeOptions& options) const;
 
   void AddSourceTypeClass(const std::string& type, const std::string& role, const std::string& className);
   void AddDestTypeClass(const std::string& type, const std::string& role, const std::string& className);

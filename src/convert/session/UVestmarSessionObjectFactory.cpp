@@ -1,5 +1,6 @@
 #include "convert/session/UVestmarSessionObjectFactory.h"
 
+#include "convert/options/UDestOptionClassInit.h"
 #include "convert/options/USourceOptionClassInit.h"
 
 namespace larkspan {
@@ -54,6 +55,7 @@ void TVestmarSessionObjectFactory::RegisterTypeClasses() {
   };
   for (const auto& entry : kDest) AddDestTypeClass(entry.type, entry.role, entry.className);
   RegisterSourceOptionClasses();
+  RegisterDestOptionClasses();
 }
 
 }  // namespace larkspan

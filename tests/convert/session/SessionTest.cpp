@@ -9,15 +9,24 @@
 #include "common/FileReplacements.h"
 #include "common/TempFolder.h"
 #include "common/TestSourceSide.h"
+#include "common/TestTargetSide.h"
+#include "convert/options/U1ItemDestSetOptions.h"
+#include "convert/options/UConvertMiscOptions.h"
+#include "convert/options/UConvertRowsSelectOptions.h"
+#include "convert/options/UNItemDestSetOptions.h"
 #include "convert/options/UNItemSourceSetOptions.h"
+#include "convert/options/UQuerySourceOptions.h"
 #include "convert/options/USchemaChoiceOptions.h"
+#include "convert/options/USchemaContainOptions.h"
 #include "convert/options/USourceSetOptions.h"
+#include "convert/options/UTableDestOptions.h"
 #include "convert/options/UTableSourceOptions.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UVestmarSessionObjectFactory.h"
 #include "core/UAppUtils.h"
 #include "platform/IniFile.h"
 #include "platform/MruList.h"
+#include "schema/UDBTableStruct.h"
 
 namespace larkspan {
 namespace {
@@ -32,7 +41,7 @@ std::string Utf16Le(const std::u16string& text) {
 }
 
 class SessionTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     registry_.Initialize();
     TConvertGlobalStore::SetSessionObjectFactory(&registry_);
@@ -43,6 +52,7 @@ protected:
 
   test::IsolatedUserFolders folders_;
   test::TestSourceSide source_;
+  test::TestTargetSide target_;
   TVestmarSessionObjectFactory registry_;
 };
 
@@ -52,6 +62,16 @@ const std::vector<std::string> kQueryKeys = {"Columns", "SelectedColumnNames", "
 const std::vector<std::string> kTableSetKeys = {
     "SourceSchema",        "ShowViews",  "SelectedItems", "Columns",
     "SelectedColumnNames", "MapColumns", "SourceTable"};
+
+// The destination keys of one table; "UpdateKey" follows "LoadType" only
+// for the load types that use it.
+const std::vector<std::string> kDestTableKeys = {"DestSchema",    "DestTable",        "LoadType",
+                                                 "SaveToSqlFile", "SqlToSqlEncoding", "DestFields"};
+const std::vector<std::string> kDestTableSetKeys = {"DestSchema", "LoadType"};
+const std::vector<std::string> kRunKeys = {"LoadRowsType", "LoadRows", "SkipRows", "ErrorsToAllow",
+                                           "LogFile"};
+const std::vector<std::string> kKindKeys = {"ConvertType", "SourceType", "DestType",
+                                            "SourceStoreType"};
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -65,13 +85,21 @@ struct KindCase {
   const char* destType;
   const char* mruKey;
   const std::vector<std::string>* sourceKeys;
+  const std::vector<std::string>* destKeys;
+
+  // Every key of a first save, in order.
+  std::vector<std::string> Keys() const {
+    return Concat(Concat(Concat(kKindKeys, *sourceKeys), *destKeys), kRunKeys);
+  }
 };
 
 const KindCase kKinds[] = {
-    {"TableToTable", ".uld", "Table", "Table", "TableSessions", &kTableKeys},
-    {"QueryToTable", ".ulq", "Query", "Table", "QuerySessions", &kQueryKeys},
-    {"TableSetToTable", ".uls", "TableSet", "Table", "SimilarTablesSessions", &kTableSetKeys},
-    {"TableSetToTableSet", ".ula", "TableSet", "TableSet", "AllSessions", &kTableSetKeys},
+    {"TableToTable", ".uld", "Table", "Table", "TableSessions", &kTableKeys, &kDestTableKeys},
+    {"QueryToTable", ".ulq", "Query", "Table", "QuerySessions", &kQueryKeys, &kDestTableKeys},
+    {"TableSetToTable", ".uls", "TableSet", "Table", "SimilarTablesSessions", &kTableSetKeys,
+     &kDestTableKeys},
+    {"TableSetToTableSet", ".ula", "TableSet", "TableSet", "AllSessions", &kTableSetKeys,
+     &kDestTableSetKeys},
 };
 
 TEST_F(SessionTest, EachKindSavesReloadsAndComparesEqual) {
@@ -86,9 +114,7 @@ TEST_F(SessionTest, EachKindSavesReloadsAndComparesEqual) {
     const std::string file = File(std::string("s") + kind.extension);
     session->SaveToFile(file);
     EXPECT_FALSE(IsModified(*session));
-    EXPECT_EQ(
-        TMyIniFile(file).ReadSection("Load"),
-        Concat({"ConvertType", "SourceType", "DestType", "SourceStoreType"}, *kind.sourceKeys));
+    EXPECT_EQ(TMyIniFile(file).ReadSection("Load"), kind.Keys());
 
     auto loaded = registry_.LoadSession(file);
     EXPECT_TRUE(loaded->SameAs(*session));
@@ -138,9 +164,13 @@ TEST_F(SessionTest, ASaveIsOneAtomicReplacementOfTheFile) {
   test::FileReplacements replacements(file);
   session->SaveToFile(file);
   EXPECT_EQ(replacements.Count(), 1);
-  EXPECT_EQ(TMyIniFile(file).ReadSection("Load"),
-            Concat({"ConvertType", "UnknownKey", "SourceType", "DestType", "SourceStoreType"},
-                   kTableKeys));
+  EXPECT_EQ(
+      TMyIniFile(file).ReadSection("Load"),
+      Concat(
+          Concat(Concat({"ConvertType", "UnknownKey", "SourceType", "DestType", "SourceStoreType"},
+                        kTableKeys),
+                 kDestTableKeys),
+          kRunKeys));
 
   const std::string saved = test::ReadBytes(file);
   session->ConvertTypeOptions().SourceType = "Changed";
@@ -155,7 +185,8 @@ TEST_F(SessionTest, ASaveIsOneAtomicReplacementOfTheFile) {
 TEST_F(SessionTest, ASessionWhoseFileLostItIsModified) {
   const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
       {"file deleted", [](const std::string& file) { std::filesystem::remove(file); }},
-      {"section gone", [](const std::string& file) { test::WriteBytes(file, "[Other]\r\nA=1\r\n"); }},
+      {"section gone",
+       [](const std::string& file) { test::WriteBytes(file, "[Other]\r\nA=1\r\n"); }},
   };
   for (const auto& [name, damage] : cases) {
     SCOPED_TRACE(name);
@@ -170,14 +201,17 @@ TEST_F(SessionTest, ASessionWhoseFileLostItIsModified) {
 
 TEST_F(SessionTest, WindowsFilesInUtf16AndWindows1252Load) {
   const std::string utf16 = File("w16.ula");
-  test::WriteBytes(utf16, Utf16Le(u"[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
-                            u"DestType=TableSet\r\nSourceStoreType=Größe\r\n"));
+  test::WriteBytes(utf16,
+                   Utf16Le(u"[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\n"
+                           u"DestType=TableSet\r\nSourceStoreType=Größe\r\n"));
   auto a = registry_.LoadSession(utf16);
   EXPECT_EQ(a->ConvertTypeOptions().ConvertType, "TableSetToTableSet");
   EXPECT_EQ(a->ConvertTypeOptions().SourceStoreType, "Größe");
 
   const std::string ansi = File("w1252.ulq");
-  test::WriteBytes(ansi, "[Load]\r\nConvertType=QueryToTable\r\nSourceStoreType=Gr\xF6\xDF" "e \x80\r\n");
+  test::WriteBytes(ansi,
+                   "[Load]\r\nConvertType=QueryToTable\r\nSourceStoreType=Gr\xF6\xDF"
+                   "e \x80\r\n");
   auto b = registry_.LoadSession(ansi);
   EXPECT_EQ(b->ConvertTypeOptions().SourceType, "Query");
   EXPECT_EQ(b->ConvertTypeOptions().SourceStoreType, "Größe €");
@@ -203,9 +237,15 @@ TEST_F(SessionTest, InvalidFilesFailNamingTheFileAndTheKeyOrLine) {
   };
   const BadCase cases[] = {
       {"no-section.uld", "[Other]\r\nConvertType=TableToTable\r\n", "has no section [Load]"},
-      {"binary.uld", std::string("\x7F" "ELF\0\0\x01[Load]", 12), "not an INI text file"},
-      {"cut.uld", "[Load]\r\nConvertType=TableToTable\r\nSourceTa", "line 3 of section [Load] is not Key=Value"},
-      {"kind.uld", "[Load]\r\nConvertType=TableToNowhere\r\n", "key \"ConvertType\" has an unknown value"},
+      {"binary.uld",
+       std::string("\x7F"
+                   "ELF\0\0\x01[Load]",
+                   12),
+       "not an INI text file"},
+      {"cut.uld", "[Load]\r\nConvertType=TableToTable\r\nSourceTa",
+       "line 3 of section [Load] is not Key=Value"},
+      {"kind.uld", "[Load]\r\nConvertType=TableToNowhere\r\n",
+       "key \"ConvertType\" has an unknown value"},
       {"none.txt", "just text", "is not a session file"},
   };
   for (const auto& c : cases) {
@@ -252,9 +292,10 @@ TEST_F(SessionTest, KindOptionsAndShapes) {
     registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableToTableSet"));
     FAIL();
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: "
-                 "ConvertType: TableToTableSet, SourceType: Table, DestType: TableSet, SourceStoreType: ");
+    EXPECT_STREQ(
+        e.what(),
+        "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: "
+        "ConvertType: TableToTableSet, SourceType: Table, DestType: TableSet, SourceStoreType: ");
   }
 }
 
@@ -300,7 +341,10 @@ TEST_F(SessionTest, TemplateCopyHoldsEveryKey) {
   EXPECT_EQ(text,
             "\r\n[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType="
             "Table\r\nSourceStoreType=\r\n"
-            "Columns=\r\nSelectedColumnNames=\r\nMapColumns=0\r\nSql=\r\n");
+            "Columns=\r\nSelectedColumnNames=\r\nMapColumns=0\r\nSql=\r\n"
+            "DestSchema=larkspan_test\r\nDestTable=\r\nLoadType=0\r\nSaveToSqlFile=\r\n"
+            "SqlToSqlEncoding=\r\nDestFields=\r\n"
+            "LoadRowsType=\r\nLoadRows=0\r\nSkipRows=0\r\nErrorsToAllow=0\r\nLogFile=\r\n");
 }
 
 // The source set options follow the kind options in the session and go
@@ -311,7 +355,7 @@ TEST_F(SessionTest, SourceOptionsTravelWithTheSession) {
   source_.Exec("insert into session_src values (1, N'one')");
 
   auto single = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableToTable"));
-  ASSERT_EQ(single->Models().size(), 2u);
+  ASSERT_EQ(single->Models().size(), 5u);
   EXPECT_EQ(single->Models()[1].get(), &single->SourceSetOptions());
   EXPECT_TRUE(single->IsEmpty()) << "no table named yet";
   auto& table = dynamic_cast<TTableSourceOptions&>(single->SourceSetOptions().SourceOptions());
@@ -357,18 +401,23 @@ TEST_F(SessionTest, SourceOptionsTravelWithTheSession) {
 TEST_F(SessionTest, OlderSourceKeysLoadAndAreSavedUnderTheCurrentOnes) {
   source_.Exec("if object_id('session_old') is not null drop table session_old");
   source_.Exec("create table session_old (id int, name nvarchar(10))");
+  // The older "Table" names the destination too.
+  target_.Exec("drop table if exists session_old");
+  target_.Exec("create table session_old (id int, name varchar(10))");
+  const std::string destSchema = "DestSchema=" + target_.Database() + "\r\n";
   struct Case {
     const char* file;
-    const char* oldKeys;
+    std::string oldKeys;
     std::vector<std::pair<std::string, std::string>> saved;
   };
   const Case cases[] = {
       {"old.uld",
-       "ConvertType=TableToTable\r\nSchema=dbo\r\nTable=session_old\r\nColumns=2\r\n",
+       "ConvertType=TableToTable\r\nSchema=dbo\r\nTable=session_old\r\nColumns=2\r\n" + destSchema,
        {{"SourceSchema", "dbo"},
         {"SourceTable", "session_old"},
         {"Columns", "2"},
-        {"SelectedColumnNames", ""}}},
+        {"SelectedColumnNames", ""},
+        {"DestTable", "session_old"}}},
       {"old.ulq",
        "ConvertType=QueryToTable\r\nSql=select id,{<br>}name from session_old\r\n",
        {{"Sql", "select id,{<br>}name from session_old"}, {"MapColumns", "0"}}},
@@ -384,7 +433,7 @@ TEST_F(SessionTest, OlderSourceKeysLoadAndAreSavedUnderTheCurrentOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string file = File(c.file);
-    test::WriteBytes(file, std::string("[Load]\r\n") + c.oldKeys);
+    test::WriteBytes(file, "[Load]\r\n" + c.oldKeys);
     auto session = registry_.LoadSession(file);
     EXPECT_EQ(session->SourceSetOptions().SourceOptions().OriginColumnNames,
               (TStringList{"id", "name"}));
@@ -393,6 +442,168 @@ TEST_F(SessionTest, OlderSourceKeysLoadAndAreSavedUnderTheCurrentOnes) {
     for (const auto& [key, value] : c.saved)
       EXPECT_EQ(ini.ReadString("Load", key, "<none>"), value) << key;
     EXPECT_TRUE(registry_.LoadSession(file)->SameAs(*session));
+  }
+}
+
+// The destination side of each kind comes from the registry, and joins the
+// session after the source side, followed by the rows selection and the
+// miscellaneous options.
+TEST_F(SessionTest, TheRegistryMakesTheDestinationSideOfEachKind) {
+  const std::pair<const char*, const char*> sets[] = {
+      {"TableToTable", "T1ItemDestSetOptions"},
+      {"QueryToTable", "T1ItemDestSetOptions"},
+      {"TableSetToTable", "T1ItemDestSetOptions"},
+      {"TableSetToTableSet", "TNItemDestSetOptions"},
+  };
+  for (const auto& [convertType, setClass] : sets) {
+    SCOPED_TRACE(convertType);
+    auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType(convertType));
+    const auto& models = session->Models();
+    ASSERT_EQ(models.size(), 5u);
+    EXPECT_EQ(models[2].get(), &session->DestSetOptions());
+    EXPECT_EQ(models[3].get(), &session->RowsSelectOptions());
+    EXPECT_EQ(models[4].get(), &session->MiscOptions());
+    EXPECT_EQ(session->DestSetOptions().ClassName(), setClass);
+    EXPECT_EQ(session->DestSetOptions().DestType(), "Table");
+    EXPECT_EQ(session->DestSetOptions().DestOptions().ClassName(), "TTableDestOptions");
+    EXPECT_EQ(session->GetCurrentDestName(), "");
+  }
+  EXPECT_EQ(registry_.NewDestSetContainOptions("Table")->ClassName(), "TSchemaContainOptions");
+  EXPECT_EQ(TConvertSessionObjectFactory::GetQualifiedClassName(
+                registry_.GetDestTypeClass("Table", "DestSetContainOptions")),
+            "USchemaContainOptions.TSchemaContainOptions");
+  try {
+    registry_.NewDestOptions("TableSet");
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "TConvertSessionObjectFactory.GetDestTypeClass Result Empty Error "
+                 "DestType/ClassType: TableSet/DestOptions");
+  }
+  try {
+    registry_.NewDestSetOptions(*TConvertTypeOptions::CreateByConvertType("TableToTableSet"));
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: "
+                 "ConvertType: TableToTableSet, SourceType: Table, DestType: TableSet, "
+                 "SourceStoreType: ");
+  }
+
+  auto set = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableSetToTableSet"));
+  auto& destSet = dynamic_cast<TNItemDestSetOptions&>(set->DestSetOptions());
+  target_.Exec("drop table if exists session_item");
+  target_.Exec("create table session_item (id int)");
+  destSet.ConfigItem("session/item");
+  EXPECT_EQ(set->GetCurrentDestName(), "session_item");
+}
+
+// Sessions of every kind with every option set go through their file and
+// come back equal, with the keys in the order of a first save.
+TEST_F(SessionTest, EveryOptionOfEveryKindTravelsWithTheSession) {
+  source_.Exec("if object_id('session_all') is not null drop table session_all");
+  source_.Exec("create table session_all (id int, name nvarchar(10))");
+  source_.Exec("insert into session_all values (1, N'one')");
+  target_.Exec("drop table if exists session_dest");
+  target_.Exec("create table session_dest (id int, born datetime, `a;b|c` varchar(10))");
+
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.convertType);
+    auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType(kind.convertType));
+    session->ConvertTypeOptions().SourceStoreType = "store";
+
+    TSourceSetOptions& sourceSet = session->SourceSetOptions();
+    if (auto* many = dynamic_cast<TNItemSourceSetOptions*>(&sourceSet)) {
+      auto& choice = dynamic_cast<TSchemaChoiceOptions&>(many->ChoiceOptions());
+      choice.SchemaOptions().Schema = "dbo";
+      choice.SchemaOptions().ShowViews = true;
+      choice.ItemsOptions().Items = TStringList{"session_all"};
+      many->SelectItem(0);
+    } else if (auto* table = dynamic_cast<TTableSourceOptions*>(&sourceSet.SourceOptions())) {
+      table->SetSchema("dbo");
+      table->SetItemName("session_all");
+    } else {
+      auto& query = dynamic_cast<TQuerySourceOptions&>(sourceSet.SourceOptions());
+      query.QueryOptions().Sql = "select id,\r\n  name from session_all";
+    }
+    sourceSet.SourceOptions().MapColumns = true;
+    sourceSet.SourceOptions().AddSelectedColumn(1, "name");
+
+    TDestSetOptions& destSet = session->DestSetOptions();
+    if (auto* many = dynamic_cast<TNItemDestSetOptions*>(&destSet)) {
+      auto& contain = dynamic_cast<TSchemaContainOptions&>(many->ContainOptions());
+      contain.SchemaOptions().Schema = target_.Database();
+      contain.BatchOptions().LoadType = "Struct Only";
+    } else {
+      auto& dest = dynamic_cast<TTableDestOptions&>(destSet.DestOptions());
+      dest.SetSchema(target_.Database());
+      dest.TableOptions().Table = "session_dest";
+      dest.TableOptions().LoadType = "Upsert";
+      dest.TableOptions().UpdateKey = "id";
+      dest.TableOptions().SqlFileName = File("out.sql");
+      dest.TableOptions().SqlFileEncoding = "UTF-8";
+      dest.Refresh();
+      dest.AddField({"id", "", "-", false});
+      dest.AddField({"born", "dd/mm/yyyy", "N/A", false});
+      dest.AddField({"a;b|c", "", "x|y", false});
+    }
+    session->RowsSelectOptions().RowsType = "Part";
+    session->RowsSelectOptions().RowsToLoad = 5;
+    session->RowsSelectOptions().RowsToSkip = 10;
+    session->MiscOptions().ErrorsToAllow = 7;
+    session->MiscOptions().LogFile = File("run.log");
+
+    const std::string file = File(std::string("all") + kind.extension);
+    session->SaveToFile(file);
+    std::vector<std::string> keys = kind.Keys();
+    if (kind.destKeys == &kDestTableKeys) {
+      keys.insert(std::find(keys.begin(), keys.end(), "LoadType") + 1, "UpdateKey");
+    }
+    EXPECT_EQ(TMyIniFile(file).ReadSection("Load"), keys);
+    const TMyIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("Load", "DestSchema", ""), target_.Database());
+    EXPECT_EQ(ini.ReadString("Load", "LoadRowsType", ""), "Part");
+    EXPECT_EQ(ini.ReadString("Load", "ErrorsToAllow", ""), "7");
+
+    auto loaded = registry_.LoadSession(file);
+    EXPECT_TRUE(loaded->SameAs(*session));
+    EXPECT_FALSE(IsModified(*session));
+    for (std::size_t i = 0; i < session->Models().size(); ++i)
+      EXPECT_TRUE(loaded->Models()[i]->SameAs(*session->Models()[i])) << "model " << i;
+    EXPECT_EQ(loaded->RowsSelectOptions().RowsToSkip, 10);
+    EXPECT_EQ(loaded->MiscOptions().LogFile, File("run.log"));
+    if (auto* many = dynamic_cast<TNItemDestSetOptions*>(&loaded->DestSetOptions())) {
+      EXPECT_EQ(
+          dynamic_cast<TSchemaContainOptions&>(many->ContainOptions()).BatchOptions().LoadType,
+          "Struct Only");
+    } else {
+      auto& dest = dynamic_cast<TTableDestOptions&>(loaded->DestSetOptions().DestOptions());
+      EXPECT_EQ(dest.FieldNames(), (TStringList{"id", "born", "a;b|c"}));
+      EXPECT_EQ(dest.GetFieldNullValue(2), "x|y");
+      EXPECT_EQ(dest.GetFieldDateFormat(1), "dd/mm/yyyy");
+      EXPECT_EQ(dest.TableStruct().FieldNames, dest.FieldNames()) << "refreshed on loading";
+      EXPECT_EQ(loaded->GetCurrentDestName(), "session_dest");
+      std::string text;
+      loaded->GetDescription(text);
+      EXPECT_NE(text.find("\r\nTo : DataConvertModel class TTableDestOptions\r\n"),
+                std::string::npos)
+          << text;
+    }
+
+    loaded->MiscOptions().ErrorsToAllow = 8;
+    EXPECT_FALSE(loaded->SameAs(*session));
+    loaded->MiscOptions().ErrorsToAllow = 7;
+    loaded->RowsSelectOptions().RowsType = "All";
+    EXPECT_FALSE(loaded->SameAs(*session));
+    loaded->RowsSelectOptions().RowsType = "Part";
+    EXPECT_TRUE(loaded->SameAs(*session));
+    if (auto* many = dynamic_cast<TNItemDestSetOptions*>(&loaded->DestSetOptions())) {
+      dynamic_cast<TSchemaContainOptions&>(many->ContainOptions()).BatchOptions().LoadType =
+          "Append";
+    } else {
+      dynamic_cast<TTableDestOptions&>(loaded->DestSetOptions().DestOptions()).ClearFields();
+    }
+    EXPECT_FALSE(loaded->SameAs(*session));
   }
 }
 

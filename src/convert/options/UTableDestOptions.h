@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "convert/options/UDestOptions.h"
+#include "convert/options/UDestSchemaOptions.h"
+#include "convert/options/UDestTableOptions.h"
+
+namespace larkspan {
+
+class TDBTableStruct;
+class TDBWriter;
+
+// A table of the target database, or the SQL script file written instead
+// of it. Owns the table's structure, filled from the database by every
+// Refresh, and the writers; ChooseWriter hands the run the right one.
+class TTableDestOptions : public TDestOptions {
+ public:
+  LARKSPAN_CLASS_NAME(TTableDestOptions)
+
+  // Takes the published target side: its default schema, a structure bound
+  // to it and a writer of its kind.
+  TTableDestOptions();
+  ~TTableDestOptions() override;
+
+  TDestSchemaOptions& SchemaOptions() { return schemaOptions_; }
+  const TDestSchemaOptions& SchemaOptions() const { return schemaOptions_; }
+  TDestTableOptions& TableOptions() { return tableOptions_; }
+  const TDestTableOptions& TableOptions() const { return tableOptions_; }
+  TDBTableStruct& TableStruct() const { return *tableStruct_; }
+  TDBWriter& DBWriter() const { return *dbWriter_; }
+
+  // The schema of both the schema and the table options.
+  void SetSchema(const std::string& schema);
+
+  // "DestSchema", the table keys, then "DestFields" (see EncodeDestFields).
+  void WriteSessionOptions(TMyIniFile& ini, const std::string& section) override;
+  // "DestFields" (or the older "Fields") replaces the write fields.
+  void ReadSessionOptions(const TMyIniFile& ini, const std::string& section) override;
+  bool SameAs(const TDataConvertModel& other) const override;
+  // Rebuilds the structure: empty without a table name; otherwise the
+  // table's columns from the database, restricted to the write fields with
+  // their date formats and null texts (all columns without write fields).
+  void Refresh() override;
+  // Adds the field data types of the write fields and the column types.
+  void GetDescription(std::string& text) const override;
+
+  // With "SaveToSqlFile" set the SQL file writer, otherwise the database
+  // writer, gets the structure and becomes the writer of the run.
+  void ChooseWriter() override;
+  // False for "Struct Only".
+  bool NeedWrite() const override;
+  // "DB: " + database + ", Table: " + [schema + "."] + table.
+  std::string GetTargetText() const override;
+  // The trimmed table name.
+  std::string GetDestTableName() const override;
+  // Every column of the table, each with "auto detect" as its date format
+  // (kept for the date/time columns).
+  void AddAllFields() override;
+
+ private:
+  void WriteDestFields(TMyIniFile& ini, const std::string& section) const;
+  void ReadDestFields(const TMyIniFile& ini, const std::string& section);
+  // The SQL file writer, which is where it gets the file name, the encoding
+  // and the structure. Fails with "... SQL file output is not available ..."
+  // while the program has no SQL file writer (sqlFileWriter_ is empty).
+  TDataWriter& ReadySqlFileWriter();
+
+  TDestSchemaOptions schemaOptions_;
+  TDestTableOptions tableOptions_;
+  std::unique_ptr<TDBTableStruct> tableStruct_;
+  std::unique_ptr<TDBWriter> dbWriter_;
+  // Made at construction by NewSqlFileWriter (UTableDestOptions.cpp).
+  std::unique_ptr<TDataWriter> sqlFileWriter_;
+};
+
+}  // namespace larkspan
