@@ -217,10 +217,12 @@ void TTableInfoMapper::FixUpIndexesAndKeys(TTableInfo& info) {
     if (const int at = info.Indexes.IndexOfName(index); at >= 0) info.Indexes.Delete(static_cast<std::size_t>(at));
     const std::string note = "Index " + index + " (" + columnList + ") of table " + info.TableName +
                              " is not created: " + destName + " can not index column " + reason + ".";
-    Log().Warn("TTableInfoMapper.Map: " + note);
     notes.push_back(note);
   }
-  for (auto it = notes.rbegin(); it != notes.rend(); ++it) droppedIndexNotes_.Add(*it);
+  for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+    Log().Warn("TTableInfoMapper.Map: " + *it);
+    droppedIndexNotes_.Add(*it);
+  }
   for (std::size_t i = 0; i < info.AutoIncrements.Count(); ++i) {
     if (FlagTextToBool(info.AutoIncrements.ValueFromIndex(i))) {
       info.PrimaryKeys.SetValue(info.AutoIncrements.Name(i), BoolToFlagText(true));
