@@ -15,7 +15,8 @@ TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory& target)
 
 TCreateDestTableCommand::~TCreateDestTableCommand() = default;
 
-std::string TCreateDestTableCommand::CreateFromTable(TDBObjectFactory& source, const std::string& sourceSchema,
+std::string TCreateDestTableCommand::CreateFromTable(TDBObjectFactory& source,
+                                                     const std::string& sourceSchema,
                                                      const std::string& sourceTable,
                                                      const std::string& destSchema,
                                                      const std::string& destTable) {

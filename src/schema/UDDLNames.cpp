@@ -52,6 +52,17 @@ std::string TDDLNames::Check(std::string_view label, std::string_view name, std:
   return std::string(label) + " can not contain char \" " + found + "\".";
 }
 
+TStringList TDDLNames::SplitColumnList(std::string_view columnList) {
+  TStringList columns;
+  for (;;) {
+    const auto comma = columnList.find(',');
+    const std::string_view column = TrimBlanks(columnList.substr(0, comma));
+    if (!column.empty()) columns.Add(std::string(column));
+    if (comma == std::string_view::npos) return columns;
+    columnList.remove_prefix(comma + 1);
+  }
+}
+
 std::string TDDLNames::FreeName(std::string_view name, std::size_t maxLength, const TStringList& used) {
   std::string candidate = Cut(name, maxLength);
   for (int n = 2; used.IndexOf(candidate) >= 0; ++n) {

@@ -29,6 +29,9 @@ public:
   // taking the first that is not in `used` (compared without regard to
   // case, as both servers compare column and index names).
   static std::string FreeName(std::string_view name, std::size_t maxLength, const TStringList& used);
+
+  // The column names of an index's column list ("a,b"), trimmed.
+  static TStringList SplitColumnList(std::string_view columnList);
 };
 
 }  // namespace larkspan

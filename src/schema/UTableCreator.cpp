@@ -14,19 +14,6 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-TStringList SplitColumns(const std::string& columnList) {
-  TStringList columns;
-  std::size_t start = 0;
-  for (;;) {
-    const auto comma = columnList.find(',', start);
-    const std::string_view part =
-        std::string_view(columnList).substr(start, comma == std::string::npos ? comma : comma - start);
-    if (!TrimBlanks(part).empty()) columns.Add(std::string(TrimBlanks(part)));
-    if (comma == std::string::npos) return columns;
-    start = comma + 1;
-  }
-}
-
 std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -37,8 +24,8 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
 }
 
 // A column type may bring its own key clause ("integer primary key").
-bool HoldsPrimaryKeyClause(std::string_view sql) {
-  return AsciiLower(sql).find("primary key") != std::string::npos;
+bool HoldsPrimaryKeyClause(std::string_view type) {
+  return AsciiLower(type).find("primary key") != std::string::npos;
 }
 
 bool EndsWithText(std::string_view text, std::string_view tail) {
@@ -126,10 +113,13 @@ void TTableCreator::BuildCreateTableSql() {
   std::string sql = "create table " + GetTableName() + " (" + std::string(kCrLf);
   std::vector<std::string> leadingKeys;
   std::vector<std::string> keys;
+  bool typeHoldsKey = false;
   for (std::size_t i = 0; i < info.Fields.Count(); ++i) {
     const TFieldInfo field = LoadField(info.Fields[i], uniqueFieldNames_[i]);
     const std::string quoted = helper_->QuoteName(field.FieldName);
-    sql += quoted + " " + GetFieldType(field.FieldType);
+    const std::string type = GetFieldType(field.FieldType);
+    typeHoldsKey = typeHoldsKey || HoldsPrimaryKeyClause(type);
+    sql += quoted + " " + type;
     if (!field.DefaultValue.empty()) sql += GetDefaultClause(field);
     if (field.NotNull) sql += " not null ";
     if (field.AutoIncrement) sql += GetAutoIncrementClause();
@@ -140,7 +130,7 @@ void TTableCreator::BuildCreateTableSql() {
     }
   }
   keys.insert(keys.begin(), leadingKeys.begin(), leadingKeys.end());
-  if (!keys.empty() && !HoldsPrimaryKeyClause(sql)) {
+  if (!keys.empty() && !typeHoldsKey) {
     sql += "CONSTRAINT " + helper_->QuoteName(PrimaryKeyName()) + " PRIMARY KEY(" + Joined(keys, ",") + ")";
   } else {
     sql = std::string(TrimBlanks(sql));
@@ -160,7 +150,7 @@ void TTableCreator::BuildIndexSqls() {
   TStringList usedNames;
   for (std::size_t i = 0; i < info.Indexes.Count(); ++i) {
     const std::string indexName = info.Indexes.Name(i);
-    const TStringList columns = SplitColumns(info.Indexes.ValueFromIndex(i));
+    const TStringList columns = TDDLNames::SplitColumnList(info.Indexes.ValueFromIndex(i));
     bool holdsKey = false;
     for (std::size_t c = 0; c < columns.Count(); ++c) {
       holdsKey = holdsKey || FlagTextToBool(info.PrimaryKeys.Value(columns[c]));

@@ -8,6 +8,7 @@
 #include "log/ULog.h"
 #include "platform/FlagText.h"
 #include "platform/Utf8.h"
+#include "schema/UDDLNames.h"
 
 namespace larkspan {
 namespace {
@@ -36,19 +37,6 @@ bool IsDateTimeType(const std::string& lowerType) {
   if (!lowerType.starts_with("datetime(") || !lowerType.ends_with(")")) return false;
   long long digits = 0;
   return TryParseInteger(std::string_view(lowerType).substr(9, lowerType.size() - 10), digits);
-}
-
-TStringList SplitColumns(const std::string& columnList) {
-  TStringList columns;
-  std::size_t start = 0;
-  for (;;) {
-    const auto comma = columnList.find(',', start);
-    const std::string part(TrimBlanks(
-        std::string_view(columnList).substr(start, comma == std::string::npos ? comma : comma - start)));
-    if (!part.empty()) columns.Add(part);
-    if (comma == std::string::npos) return columns;
-    start = comma + 1;
-  }
 }
 
 TLogger& Log() { return TLog::GetGlobalLogger(); }
@@ -203,7 +191,7 @@ void TTableInfoMapper::FixUpIndexesAndKeys(TTableInfo& info) {
   for (std::size_t i = info.IndexTypes.Count(); i-- > 0;) {
     const std::string index = info.IndexTypes.Name(i);
     const std::string columnList = info.Indexes.Value(index);
-    const TStringList columns = SplitColumns(columnList);
+    const TStringList columns = TDDLNames::SplitColumnList(columnList);
     std::string reason;
     for (std::size_t c = 0; c < columns.Count(); ++c) {
       const std::string type = info.FieldTypes.Value(columns[c]);
@@ -214,7 +202,9 @@ void TTableInfoMapper::FixUpIndexesAndKeys(TTableInfo& info) {
     }
     if (reason.empty()) continue;
     info.IndexTypes.Delete(i);
-    if (const int at = info.Indexes.IndexOfName(index); at >= 0) info.Indexes.Delete(static_cast<std::size_t>(at));
+    if (const int at = info.Indexes.IndexOfName(index); at >= 0) {
+      info.Indexes.Delete(static_cast<std::size_t>(at));
+    }
     const std::string note = "Index " + index + " (" + columnList + ") of table " + info.TableName +
                              " is not created: " + destName + " can not index column " + reason + ".";
     notes.push_back(note);

@@ -55,10 +55,23 @@ protected:
     return pairs;
   }
 
+  // field name=value of the first row ("(null)" for NULL).
+  TStringList TargetRow(const std::string& sql) {
+    data::TQuery query(target_->GetConnection());
+    query.SetSQL(sql);
+    query.Open();
+    TStringList row;
+    for (std::size_t i = 0; !query.Eof() && i < query.FieldCount(); ++i) {
+      const data::TField& value = query.Field(i);
+      row.SetValue(value.Name(), value.IsNull() ? "(null)" : value.AsString());
+    }
+    return row;
+  }
+
   TStringList CreatedColumns(const std::string& table, const std::string& what) {
     return TargetPairs("select COLUMN_NAME, " + what +
-                       " from information_schema.COLUMNS where TABLE_SCHEMA = database() and TABLE_NAME = '" +
-                       table + "' order by ORDINAL_POSITION");
+                       " from information_schema.COLUMNS where TABLE_SCHEMA = database() and "
+                       "TABLE_NAME = '" + table + "' order by ORDINAL_POSITION");
   }
 
   // index name=its columns in key order, "unique " in front for unique ones.
@@ -149,7 +162,8 @@ TEST_F(CreateDestTableDBTest, SqlServerTableIsCreatedInMariaDb) {
   EXPECT_EQ(CreatedIndexes("ddl_all_copy"), (TStringList{"PRIMARY=unique id,region,code"}));
   command.CreateIndexes();
   EXPECT_EQ(CreatedIndexes("ddl_all_copy"),
-            (TStringList{"ix_money=c_money,c_int", "PRIMARY=unique id,region,code", "ux_varchar=unique c_varchar"}));
+            (TStringList{"ix_money=c_money,c_int", "PRIMARY=unique id,region,code",
+                         "ux_varchar=unique c_varchar"}));
   EXPECT_TRUE(command.DroppedIndexNotes().Empty());
 
   // Defaults reach the rows; a quote and a backslash stay what they were.
@@ -158,19 +172,12 @@ TEST_F(CreateDestTableDBTest, SqlServerTableIsCreatedInMariaDb) {
          "'\xF0\x9F\x98\x80 v', 'n\xF0\x9F\x98\x80')");
   Target("insert into ddl_all_copy (region, code, c_varchar) values (1, 'B', 'w')");
   const auto values = [&](const std::string& code) {
-    return TargetPairs("select 'c_int', c_int from ddl_all_copy where code = '" + code +
-                       "' union all select 'c_bit', c_bit from ddl_all_copy where code = '" + code +
-                       "' union all select 'c_dec', c_dec from ddl_all_copy where code = '" + code +
-                       "' union all select 'c_char', c_char from ddl_all_copy where code = '" + code +
-                       "' union all select 'c_varchar', c_varchar from ddl_all_copy where code = '" + code +
-                       "' union all select 'c_nvarchar', c_nvarchar from ddl_all_copy where code = '" + code +
-                       "' union all select 'c_datetime', c_datetime from ddl_all_copy where code = '" + code +
-                       "' union all select 'c_date', c_date = current_date from ddl_all_copy where code = '" +
-                       code + "'");
+    return TargetRow("select c_int, c_bit, c_dec, c_char, c_varchar, c_nvarchar, c_datetime, "
+                     "c_date = current_date as today from ddl_all_copy where code = '" + code + "'");
   };
   EXPECT_EQ(values("A"), (TStringList{"c_int=0", "c_bit=1", "c_dec=1.50", "c_char=it's",
                                       "c_varchar=\xF0\x9F\x98\x80 v", "c_nvarchar=n\xF0\x9F\x98\x80",
-                                      "c_datetime=(null)", "c_date=1"}));
+                                      "c_datetime=(null)", "today=1"}));
   EXPECT_EQ(values("B").Value("c_nvarchar"), "a\\b");
   Target("drop table ddl_all_copy");
 }
@@ -218,8 +225,8 @@ TEST_F(CreateDestTableDBTest, TableFromAQuerysColumns) {
                               "order-date=int"};
   EXPECT_EQ(command.CreateFromFieldTypes("", "Query Result", nameTypes), "query_result");
   EXPECT_EQ(CreatedColumns("query_result", "COLUMN_TYPE"),
-            (TStringList{"order_date=datetime", "unit_price_\xE2\x82\xAC=decimal(10,2)", "plain=varchar(255)",
-                         "order_date_2=int(11)"}));
+            (TStringList{"order_date=datetime", "unit_price_\xE2\x82\xAC=decimal(10,2)",
+                         "plain=varchar(255)", "order_date_2=int(11)"}));
   command.CreateIndexes();  // a query has none
   EXPECT_TRUE(CreatedIndexes("query_result").Empty());
   Target("drop table query_result");

@@ -131,8 +131,8 @@ std::vector<SqlCase> SqlCases() {
     t.Fields = {"ts", "d", "dt", "b", "flag", "inj", "txt", "n"};
     t.FieldTypes = {"ts=timestamp", "d=date", "dt=datetime", "b=bit", "flag=boolean", "inj=boolean",
                     "txt=varchar(20)", "n=int"};
-    t.DefaultValues = {"ts=2020-01-01", "d=getdate())", "dt=x", "b=1", "flag=TRUE", "inj=1); drop table t; --",
-                       "txt=it's a\\b", "n= 5 "};
+    t.DefaultValues = {"ts=2020-01-01", "d=getdate())", "dt=x",       "b=1",
+                       "flag=TRUE",     "inj=1); drop table t; --", "txt=it's a\\b", "n= 5 "};
     cases.push_back({"DefaultClauses", "MySQL", t,
                      "create table `t` (\r\n`ts` timestamp DEFAULT CURRENT_TIMESTAMP ,\r\n"
                      "`d` date DEFAULT NOW() ,\r\n`dt` datetime DEFAULT NOW() ,\r\n`b` bit DEFAULT 1 ,\r\n"
@@ -141,7 +141,8 @@ std::vector<SqlCase> SqlCases() {
                          kMysqlOptions});
     cases.push_back({"DefaultClausesOnSqlServer", "SQL Server", t,
                      "create table [t] (\r\n[ts] timestamp DEFAULT '2020-01-01' ,\r\n"
-                     "[d] date DEFAULT 'getdate())' ,\r\n[dt] datetime DEFAULT 'x' ,\r\n[b] bit DEFAULT '1' ,\r\n"
+                     "[d] date DEFAULT 'getdate())' ,\r\n[dt] datetime DEFAULT 'x' ,\r\n"
+                     "[b] bit DEFAULT '1' ,\r\n"
                      "[flag] boolean DEFAULT 'TRUE' ,\r\n[inj] boolean DEFAULT '1); drop table t; --' ,\r\n"
                      "[txt] varchar(20) DEFAULT 'it''s a\\b' ,\r\n[n] int DEFAULT '5' \r\n)"});
   }
@@ -156,7 +157,8 @@ std::vector<SqlCase> SqlCases() {
     t.IndexTypes = {"ix a=NON_UNIQUE", "ixa=UNIQUE", "ix.select=NON_UNIQUE"};
     cases.push_back({"IndexNames", "MySQL", t,
                      "create table `t` (\r\n`a` int,\r\n`b``q` int\r\n)" + kMysqlOptions +
-                         "\r\ncreate index `ixa` on `t` (`a`)\r\ncreate unique index `ixa_2` on `t` (`b``q`)"
+                         "\r\ncreate index `ixa` on `t` (`a`)"
+                         "\r\ncreate unique index `ixa_2` on `t` (`b``q`)"
                          "\r\ncreate index `ix_select` on `t` (`a`,`b``q`)"});
   }
   {
@@ -173,6 +175,21 @@ std::vector<SqlCase> SqlCases() {
     cases.push_back({"IdentityKeepsItsPlaceOnSqlServer", "SQL Server", t,
                      "create table [t] (\r\n[a] int not null ,\r\n[id] bigint not null  IDENTITY,\r\n"
                      "CONSTRAINT [pk_t] PRIMARY KEY([a],[id])\r\n)"});
+  }
+  {
+    // Only a type that brings its own key clause replaces the CONSTRAINT.
+    TTableInfo t;
+    t.TableName = "t";
+    t.Fields = {"primary key", "b"};
+    t.FieldTypes = {"primary key=int", "b=int"};
+    t.PrimaryKeys = {"primary key=-1"};
+    cases.push_back({"KeyColumnNamedLikeTheClause", "MySQL", t,
+                     "create table `t` (\r\n`primary key` int not null ,\r\n`b` int,\r\n"
+                     "CONSTRAINT `pk_t` PRIMARY KEY(`primary key`)\r\n)" + kMysqlOptions});
+    t.FieldTypes = {"primary key=integer PRIMARY KEY", "b=int"};
+    cases.push_back({"TypeWithItsOwnKeyClause", "MySQL", t,
+                     "create table `t` (\r\n`primary key` integer PRIMARY KEY not null ,\r\n`b` int"
+                     "\r\n)" + kMysqlOptions});
   }
   {
     TTableInfo t;

@@ -120,8 +120,8 @@ TEST_F(TableInfoMapperTest, MysqlDateTimeColumnsLoseTheirDefaults) {
 }
 
 TEST_F(TableInfoMapperTest, QueryColumnsAreTypedByFieldDataType) {
-  EXPECT_EQ(TTableInfoMapper::MapFieldDataTypes(
-                "MySQL", TStringList{"a=ftString", "b=ftInteger", "c=ftDateTime", "d=ftMemo", "e=ftSmallint"}),
+  const TStringList query{"a=ftString", "b=ftInteger", "c=ftDateTime", "d=ftMemo", "e=ftSmallint"};
+  EXPECT_EQ(TTableInfoMapper::MapFieldDataTypes("MySQL", query),
             (TStringList{"a=varchar(255)", "b=bigint", "c=datetime(3)", "d=longtext", "e=varchar(255)"}));
 }
 
