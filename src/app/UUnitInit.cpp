@@ -8,6 +8,8 @@
 #include "convert/mysql/UMysqlConvertClassInit.h"
 #include "convert/read/UDBReadSettings.h"
 #include "schema/UFieldTypeSettings.h"
+#include "schema/mssql/UMsSqlSchemaClassInit.h"
+#include "schema/mysql/UMysqlSchemaClassInit.h"
 
 namespace larkspan {
 
@@ -20,6 +22,8 @@ void InitializeUnits() {
   RegisterMysqlDBClasses();
   RegisterMsSqlConvertClasses();
   RegisterMysqlConvertClasses();
+  RegisterMsSqlSchemaClasses();
+  RegisterMysqlSchemaClasses();
 }
 
 void FinalizeUnits() { TDebugHelper::Finalize(); }

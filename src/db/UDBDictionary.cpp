@@ -125,7 +125,8 @@ TTableInfo TDBDictionary::GetTableInfo(const std::string& schema, const std::str
     } else if (OneOf(type, {"varchar", "nvarchar", "varchar2", "nvarchar2", "vargraphic", "varbinary"})) {
       const std::string length = value("DATA_LENGTH");
       text = type + "(" + (length == "-1" ? std::string("MAX") : length) + ")";
-    } else if (type == "char" || type == "nchar") {
+    } else if (type == "char" || type == "nchar" || type == "binary") {
+      // binary carries its length too: without it the column would be binary(1).
       text = type + "(" + value("DATA_LENGTH") + ")";
     }
     const std::string column = value("COLUMN_NAME");

@@ -98,15 +98,16 @@ TEST_F(DictionaryTest, SqlServer2000UsesTheGenericMetadataPath) {
   connection->ExecSQL("if object_id('old_t') is not null drop table old_t");
   connection->ExecSQL(
       "create table old_t (id int not null primary key, code varchar(10) null, "
-      "n numeric(9,3) not null default 1)");
+      "n numeric(9,3) not null default 1, bin binary(16) null)");
   connection->ExecSQL("create unique index ux_old on old_t (code)");
   TMsSqlDBDictionary dictionary;
   dictionary.SetConnection(connection.get());
   EXPECT_EQ(dictionary.GetSqlServerVersion(), 2000);
   const TTableInfo info = dictionary.GetTableInfo("dbo", "old_t");
-  EXPECT_EQ(info.Fields, (TStringList{"id", "code", "n"}));
-  EXPECT_EQ(info.FieldTypes, (TStringList{"id=int", "code=varchar(10)", "n=numeric(9,3)"}));
-  EXPECT_EQ(info.NotNulls, (TStringList{"id=-1", "code=0", "n=-1"}));
+  EXPECT_EQ(info.Fields, (TStringList{"id", "code", "n", "bin"}));
+  // binary keeps its length: binary alone would be binary(1) in MySQL.
+  EXPECT_EQ(info.FieldTypes, (TStringList{"id=int", "code=varchar(10)", "n=numeric(9,3)", "bin=binary(16)"}));
+  EXPECT_EQ(info.NotNulls, (TStringList{"id=-1", "code=0", "n=-1", "bin=0"}));
   EXPECT_EQ(info.Indexes, (TStringList{"ux_old=code"}));
   EXPECT_EQ(info.IndexTypes, (TStringList{"ux_old=UNIQUE"}));
   EXPECT_EQ(info.PrimaryKeys, (TStringList{"id=-1"}));
