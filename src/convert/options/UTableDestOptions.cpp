@@ -1,5 +1,7 @@
 #include "convert/options/UTableDestOptions.h"
 
+#include "convert/write/USqlWriter.h"
+
 #include <stdexcept>
 #include <vector>
 
@@ -22,15 +24,13 @@ constexpr const char* kAutoDetect = "auto detect";
 
 // The writer of "SaveToSqlFile"; none yet, so a session that names an SQL
 // file fails when its writer is chosen rather than writing to the database.
-std::unique_ptr<TDataWriter> NewSqlFileWriter() { return nullptr; }
-
 }  // namespace
 
 TTableDestOptions::TTableDestOptions() : tableStruct_(std::make_unique<TDBTableStruct>()) {
   tableStruct_->SetFactory(&RequireTargetDBObjectFactory("TTableDestOptions"));
   SetDateFormatMatcher(std::make_unique<TTableDateFormatMatcher>(*tableStruct_));
   dbWriter_ = RequireTargetConvertObjectFactory("TTableDestOptions").CreateWriter();
-  sqlFileWriter_ = NewSqlFileWriter();
+  sqlFileWriter_ = std::make_unique<TSqlWriter>();
   tableOptions_.Schema = schemaOptions_.Schema;
 }
 
@@ -113,11 +113,9 @@ void TTableDestOptions::ChooseWriter() {
 }
 
 TDataWriter& TTableDestOptions::ReadySqlFileWriter() {
-  if (!sqlFileWriter_) {
-    throw std::runtime_error(
-        "TTableDestOptions.ChooseWriter: SQL file output is not available (SaveToSqlFile=" +
-        tableOptions_.SqlFileName + ")");
-  }
+  sqlFileWriter_->SetFileName(tableOptions_.SqlFileName);
+  sqlFileWriter_->SetEncoding(tableOptions_.SqlFileEncoding);
+  sqlFileWriter_->SetTableStruct(tableStruct_.get());
   return *sqlFileWriter_;
 }
 

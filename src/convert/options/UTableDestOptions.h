@@ -11,6 +11,7 @@ namespace larkspan {
 
 class TDBTableStruct;
 class TDBWriter;
+class TSqlWriter;
 
 // A table of the target database, or the SQL script file written instead
 // of it. Owns the table's structure, filled from the database by every
@@ -62,17 +63,15 @@ class TTableDestOptions : public TDestOptions {
  private:
   void WriteDestFields(TMyIniFile& ini, const std::string& section) const;
   void ReadDestFields(const TMyIniFile& ini, const std::string& section);
-  // The SQL file writer, which is where it gets the file name, the encoding
-  // and the structure. Fails with "... SQL file output is not available ..."
-  // while the program has no SQL file writer (sqlFileWriter_ is empty).
+  // The SQL file writer, given the file name, the encoding and the
+  // structure.
   TDataWriter& ReadySqlFileWriter();
 
   TDestSchemaOptions schemaOptions_;
   TDestTableOptions tableOptions_;
   std::unique_ptr<TDBTableStruct> tableStruct_;
   std::unique_ptr<TDBWriter> dbWriter_;
-  // Made at construction by NewSqlFileWriter (UTableDestOptions.cpp).
-  std::unique_ptr<TDataWriter> sqlFileWriter_;
+  std::unique_ptr<TSqlWriter> sqlFileWriter_;
 };
 
 }  // namespace larkspan

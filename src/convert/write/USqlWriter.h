@@ -24,8 +24,9 @@ class TSqlCreator;
 // them differently). Binary values are hexadecimal literals.
 //
 // The file is UTF-8 without byte order mark unless another encoding is set
-// (see FileEncodingFromName); the database clients read UTF-8, given a
-// client character set of utf8mb4 (their default under a UTF-8 locale).
+// (see FileEncodingFromName). A UTF-8 script opens with the dialect's
+// statement that sets the client's character set (MySQL: SET NAMES
+// utf8mb4), so the client's own default does not matter.
 class TSqlWriter : public TFlatFileWriter {
  public:
   LARKSPAN_CLASS_NAME(TSqlWriter)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ErrorMessage.h"
+#include "common/FileBytes.h"
 #include "common/LoadSectionFile.h"
 #include "common/TempFolder.h"
 #include "common/TestTargetSide.h"
@@ -258,16 +259,31 @@ TEST_F(DestOptionsTest, TheWriterTheTargetAndWhetherRowsAreWritten) {
   options.SetSchema(" ");
   EXPECT_EQ(options.GetTargetText(), "DB: " + Database() + ", Table: dest_people");
 
-  options.TableOptions().SqlFileName = folder_.File("out.sql");
-  EXPECT_NE(Message([&] { options.ChooseWriter(); }).find("SQL file output is not available"),
-            std::string::npos);
-
   for (const char* loadType : {"Append", "Replace", "Update", "Upsert", ""}) {
     options.TableOptions().LoadType = loadType;
     EXPECT_TRUE(options.NeedWrite()) << loadType;
   }
   options.TableOptions().LoadType = "Struct Only";
   EXPECT_FALSE(options.NeedWrite());
+}
+
+// With "SaveToSqlFile" the rows go into the script, the table is left alone.
+TEST_F(DestOptionsTest, ASqlFileTakesTheRowsInsteadOfTheTable) {
+  target_.Exec("delete from dest_people");
+  TTableDestOptions options;
+  PointAt(options, "dest_people");
+  options.TableOptions().SqlFileName = folder_.File("out.sql");
+  options.TableOptions().SqlFileEncoding = "UTF-8 + BOM";
+  Run(options, {{"7", "seven", "2021-02-03 04:05:06", "n"}});
+  EXPECT_EQ(options.Writer()->GetDescription(), "To File: " + folder_.File("out.sql"));
+  EXPECT_EQ(Scalar("select count(*) from dest_people"), "0");
+  const std::string script = test::ReadBytes(folder_.File("out.sql"));
+  EXPECT_TRUE(script.starts_with("\xEF\xBB\xBFSET NAMES utf8mb4;\r\ninsert into ")) << script;
+  EXPECT_NE(script.find("(7,'seven',"), std::string::npos) << script;
+
+  options.TableOptions().SqlFileName.clear();
+  options.PrepareConvert();
+  EXPECT_EQ(options.Writer(), &options.DBWriter());
 }
 
 TEST_F(DestOptionsTest, DescriptionListsTheWriteFieldsAndTheColumnTypes) {
