@@ -155,6 +155,10 @@ std::string TConvertSession::GetCurrentDestName() const {
   return destSetOptions_->DestOptions().GetDestTableName();
 }
 
+void TConvertSession::ConfigOne(int index) { sourceSetOptions_->SelectItem(index); }
+
+void TConvertSession::AfterConvertOne(int index) { (void)index; }
+
 std::unique_ptr<TTaskSession> TConvertSession::NewSameKind() const {
   auto* registry = TConvertGlobalStore::SessionObjectFactory();
   if (!registry) throw std::runtime_error("TConvertSession.NewSameKind: no session registry");

@@ -59,6 +59,13 @@ public:
   // The table name of the current destination.
   std::string GetCurrentDestName() const;
 
+  // Makes item Index (0 .. GetItemCount() - 1) current: the source set's
+  // current source options and the destination set's current destination
+  // options then describe that item.
+  void ConfigOne(int index);
+  // The step after item Index was converted.
+  void AfterConvertOne(int index);
+
   // Logs each model's description, in model order, at debug level.
   void LogModelDescriptions() const;
 
