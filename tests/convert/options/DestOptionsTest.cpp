@@ -236,6 +236,45 @@ TEST_F(DestOptionsTest, AnEmptyLoadTypeKeepsTheRowsOfTheTable) {
   }
 }
 
+// Each load type, saved and loaded with the session keys, then written
+// through the destination's writer: rows id 2 (changed) and 3 (new) meet
+// the table's rows 1 and 2.
+TEST_F(DestOptionsTest, EachLoadTypeWritesAsItSays) {
+  struct Case {
+    const char* loadType;
+    const char* tableAfter;  // id:name, ordered by id
+  };
+  const Case cases[] = {
+      {"Append", "1:one|2:two|3:three"},  // the duplicate id 2 is skipped
+      {"Replace", "2:TWO|3:three"},
+      {"Update", "1:one|2:TWO"},
+      {"Upsert", "1:one|2:TWO|3:three"},
+      {"Struct Only", "1:one|2:two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loadType);
+    ResetTable();
+    TTableDestOptions options;
+    PointAt(options, "dest_people");
+    options.TableOptions().LoadType = c.loadType;
+    options.TableOptions().UpdateKey = "id";
+    options.AddField({"id", "", "", false});
+    options.AddField({"name", "", "", false});
+    options.SaveSessionOptions(File(), "Load");
+    TTableDestOptions loaded;
+    loaded.LoadSessionOptions(File(), "Load");
+    ASSERT_EQ(loaded.TableOptions().LoadType, c.loadType);
+    if (loaded.NeedWrite()) {
+      Run(loaded, {{"2", "TWO"}, {"3", "three"}});
+    } else {
+      loaded.PrepareConvert();
+    }
+    EXPECT_EQ(Scalar("select group_concat(concat(id, ':', name) order by id separator '|') "
+                     "from dest_people"),
+              c.tableAfter);
+  }
+}
+
 TEST_F(DestOptionsTest, AnEmptyFieldListWritesEveryColumn) {
   target_.Exec("delete from dest_people");
   TTableDestOptions options;
