@@ -9,11 +9,11 @@ namespace {
 // quotes. A backslash may escape the next character (MySQL) or stand for
 // itself (T-SQL); where the two readings differ, the longer literal wins.
 constexpr std::string_view kPasswordClause =
-    R"((?i)()"
-    R"(\bIDENTIFIED\s+(?:(?:WITH|VIA)\s+\S+\s+)?(?:BY|AS|USING)\s*)"
-    R"(|\bSET\s+PASSWORD\b[^=;]*=\s*)"
-    R"(|PASSWORD\s*(?:=\s*)?(?:\(\s*)?)"
-    R"()(N?(?:'(?:\\.|''|[^'])*'|"(?:\\.|""|[^"])*"))";
+    R"re((?i)()re"
+    R"re(\bIDENTIFIED\s+(?:(?:WITH|VIA)\s+\S+\s+)?(?:BY|AS|USING)\s*)re"
+    R"re(|\bSET\s+PASSWORD\b[^=;]*=\s*)re"
+    R"re(|PASSWORD\s*(?:=\s*)?(?:\(\s*)?)re"
+    R"re()(N?(?:'(?:\\.|''|[^'])*'|"(?:\\.|""|[^"])*")))re";
 
 const TRegExpr& PasswordClause() {
   static const TRegExpr expression(kPasswordClause);
