@@ -225,18 +225,26 @@ bool TDBConvertCmdLineProcessor::DoExecute() {
     }
   }
   if (!CheckActionFile()) return false;
+  if (SqlFile.empty()) return RunSessions();
   if (!LogonDatabases()) {
     NoteExitCode(TExitCode::LogonFailed);
     return false;
   }
-  if (!SqlFile.empty()) {
-    RunSqlFile();
-    return true;
-  }
+  RunSqlFile();
+  return true;
+}
+
+bool TDBConvertCmdLineProcessor::RunSessions() {
+  bool loggedOn = false;
   {
-    // A signal stops the sessions as the Stop button does.
+    // A signal stops the sessions as the Stop button does. Watched from
+    // before the logon, so that the thread of an SSH tunnel it opens
+    // blocks the signals too and never takes one.
     const TStopSignalWatcher signals([this](int signal) { stopper_.Stop(signal); });
-    if (!Workspace.empty()) {
+    loggedOn = LogonDatabases();
+    if (!loggedOn) {
+      NoteExitCode(TExitCode::LogonFailed);
+    } else if (!Workspace.empty()) {
       RunWorkspace();
     } else {
       RunSessionFile(false);
@@ -246,7 +254,7 @@ bool TDBConvertCmdLineProcessor::DoExecute() {
     CmdLogger().Info(std::string("Stopped by ") + StopSignalName(stopper_.Signal()) + ".");
     NoteExitCode(TExitCode::NotWhole);
   }
-  return true;
+  return loggedOn;
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace() {

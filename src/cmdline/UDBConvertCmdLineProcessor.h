@@ -41,6 +41,9 @@ protected:
   std::string HelpText() const override { return Usage(ProgramName()); }
 
   bool LogonDatabases();
+  // Logs on and runs the workspace or the session file, stopped by SIGINT
+  // or SIGTERM; false when the logon failed.
+  bool RunSessions();
   void RunWorkspace();
   // Runs SessionFile; within a workspace it checks the file and both
   // connections first.
