@@ -126,6 +126,11 @@ TEST(LogonParameters, AreTheNamesTheLogonsRead) {
   }
 }
 
+// The row loop's class registers as every class does, by its own name.
+TEST(SessionExecutor, IsFoundUnderTheNameItsClassRegistersWith) {
+  EXPECT_EQ(TRttiUtil::QualifiedName("TConvertSessionExecutor"), kSessionExecutorClassName);
+}
+
 TEST(RunStopper, ReachesTheAttachedExecutorOnly) {
   TRunStopper stopper;
   TRecordingExecutor executor;
