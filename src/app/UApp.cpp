@@ -73,7 +73,7 @@ int TApp::Run() {
   TLog::GetGlobalLogger().Debug("Start " + AppName);
   if (IsCmdLineMode()) {
     try {
-      return RunCmdLine() ? 0 : 1;
+      return RunCmdLine();
     } catch (const std::exception& e) {
       TLog::GetGlobalLogger().Debug(e.what());
       return 1;
@@ -86,7 +86,7 @@ int TApp::Run() {
   return code;
 }
 
-bool TApp::RunCmdLine() { return false; }
+int TApp::RunCmdLine() { return 0; }
 
 void TApp::GetSystemInfo(std::string& text) {
   std::string language, decimalSeparator;

@@ -35,8 +35,8 @@ public:
   virtual bool IsCmdLineMode() const;
   // The body of the process; returns the exit code.
   virtual int Run();
-  // False when the unattended run failed.
-  virtual bool RunCmdLine();
+  // The unattended run; returns the process's exit code.
+  virtual int RunCmdLine();
   // Runs the window until it closes; returns the exit code.
   virtual int RunGUI() = 0;
   virtual void GetSystemInfo(std::string& text);

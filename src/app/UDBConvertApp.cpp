@@ -1,14 +1,10 @@
 #include "app/UDBConvertApp.h"
 
-#include <cstdio>
-#include <string_view>
 #include <stdexcept>
 
+#include "cmdline/UDBConvertCmdLineProcessor.h"
 #include "convert/session/UDBConvertGlobalStore.h"
 #include "db/UDBGlobalStore.h"
-#include "log/ULog.h"
-#include "platform/CommandLine.h"
-#include "platform/Utf8.h"
 
 namespace larkspan {
 
@@ -18,21 +14,13 @@ TDBConvertApp& TDBConvertApp::DBConvertApp() {
   return *app;
 }
 
-bool TDBConvertApp::RunCmdLine() {
-  static constexpr std::string_view kWorkParams[] = {"session=", "workspace=", "sql=",
-                                                     "source_sql=", "dest_sql="};
-  for (int i = 1; i <= ParamCount(); ++i) {
-    const std::string param = ParamStr(i);
-    for (std::string_view work : kWorkParams) {
-      if (SameTextAscii(std::string_view(param).substr(0, work.size()), work)) {
-        const std::string message = "Unattended runs are not available in this build: " + param;
-        TLog::GetGlobalLogger().Error(message);
-        std::fprintf(stderr, "%s\n", message.c_str());
-        return false;
-      }
-    }
-  }
-  return true;  // nothing to do
+int TDBConvertApp::RunCmdLine() {
+  TDBConvertCmdLineProcessor processor;
+  processor.SetObjectFactories(SourceDBObjectFactory.get(), TargetDBObjectFactory.get());
+  processor.SetConvertObjectFactories(SourceConvertObjectFactory.get(), TargetConvertObjectFactory.get());
+  processor.SetSessionObjectFactory(SessionObjectFactory.get());
+  processor.Execute();
+  return processor.ExitCode();
 }
 
 TDBConvertApp::~TDBConvertApp() { FreeObjects(); }

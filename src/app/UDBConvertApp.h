@@ -28,9 +28,9 @@ public:
   std::unique_ptr<TDBConvertObjectFactory> SourceConvertObjectFactory;
   std::unique_ptr<TDBConvertObjectFactory> TargetConvertObjectFactory;
 
-  // Until the unattended runner is built, a command line that asks for work
-  // fails loudly instead of ending as if the work were done.
-  bool RunCmdLine() override;
+  // Hands the factories and the session kind registry to the command-line
+  // processor and runs it; returns its exit code.
+  int RunCmdLine() override;
 
   void CreateObjects() override;
   void FreeObjects() override;

@@ -76,7 +76,7 @@ TEST_F(AppShellTest, AccessorsFailWithoutAnApplicationObject) {
 }
 
 TEST_F(AppShellTest, CommandLineRunUsesNoWindowAndWritesNoExceptionLog) {
-  SetProcessArgs({"/usr/bin/larkspan", "no-part-knows-me=1"});
+  SetProcessArgs({"/usr/bin/larkspan", "logfile="});
   TLarkspan& app = TLarkspan::App();
   EXPECT_EQ(&TLarkspan::App(), &app) << "second call must return the same object";
   EXPECT_EQ(app.AppName, "larkspan");
@@ -111,10 +111,19 @@ TEST_F(AppShellTest, CommandLineRunUsesNoWindowAndWritesNoExceptionLog) {
   EXPECT_FALSE(std::filesystem::exists(folders_.Root() + "/data/larkspan/exception.log"));
 }
 
-TEST_F(AppShellTest, CommandLineAskingForWorkThisBuildCannotDoFails) {
-  SetProcessArgs({"/usr/bin/larkspan", "session=/tmp/x.uld"});
-  EXPECT_EQ(TLarkspan::App().Run(), 1);
-  EXPECT_EQ(TApp::Instance(), nullptr);
+// The command line's exit code is the process's: a wrong parameter is not
+// a success.
+TEST_F(AppShellTest, CommandLineRunEndsWithTheRunnersExitCode) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"/usr/bin/larkspan", "no-part-knows-me=1"}, 2},
+      {{"/usr/bin/larkspan", "session=" + folders_.Root() + "/missing.uld"}, 2},
+      {{"/usr/bin/larkspan", "--help"}, 0},
+  };
+  for (const auto& [args, code] : cases) {
+    SetProcessArgs(args);
+    EXPECT_EQ(TLarkspan::App().Run(), code) << args[1];
+    EXPECT_EQ(TApp::Instance(), nullptr);
+  }
 }
 
 TEST_F(AppShellTest, WindowModeSinksSendErrorsToExceptionLogAndCollector) {

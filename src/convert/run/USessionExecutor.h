@@ -26,7 +26,7 @@ enum class TRunOutcome {
 // the command line does not depend on the row loop.
 class TSessionExecutor : public TObject {
 public:
-  // Neither is owned; both must outlive Execute.
+  // Neither is owned; both must outlive Execute. Overrides call these.
   virtual void SetSession(TConvertSession* session) { session_ = session; }
   virtual void SetOutputer(TConvertOutputer* outputer) { outputer_ = outputer; }
 
@@ -50,6 +50,7 @@ private:
 };
 
 // The class the runners create: registered with TRttiUtil under this name
+// (TRttiUtil::Register<TConvertSessionExecutor>("TConvertSessionExecutor"))
 // by the unit that implements it.
 inline constexpr const char* kSessionExecutorClassName = "UConvertSessionExecutor.TConvertSessionExecutor";
 

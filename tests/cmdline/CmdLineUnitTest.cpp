@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <pthread.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "cmdline/CmdLineFixture.h"
+#include "cmdline/RecordingExecutor.h"
+#include "cmdline/UExitCode.h"
+#include "cmdline/URunStopper.h"
+#include "cmdline/USqlPasswordMask.h"
+#include "cmdline/UStopSignalWatcher.h"
+#include "convert/session/UConvertGlobalStore.h"
+#include "convert/session/UConvertTypeOptions.h"
+
+// The runner's own logic, without servers: no test here logs on (the runs
+// have no database sides), so no thread but the runner's own exists when a
+// test sends the process a signal.
+namespace larkspan {
+namespace {
+
+using test::TRecordingExecutor;
+
+TEST(MaskSqlPasswords, HidesTheLiteralOfEveryPasswordClause) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CREATE USER 'u'@'%' IDENTIFIED BY 'pw';", "CREATE USER 'u'@'%' IDENTIFIED BY '******';"},
+      {"alter user u identified with mysql_native_password by \"pw\"",
+       "alter user u identified with mysql_native_password by \"******\""},
+      {"GRANT ALL ON *.* TO u IDENTIFIED BY PASSWORD '*94BDCEBE19083CE2A1F959FD02F964C7AF4CFC29'",
+       "GRANT ALL ON *.* TO u IDENTIFIED BY PASSWORD '******'"},
+      {"CREATE USER u IDENTIFIED VIA ed25519 USING PASSWORD('pw')",
+       "CREATE USER u IDENTIFIED VIA ed25519 USING PASSWORD('******')"},
+      {"SET PASSWORD FOR 'u'@'h' = PASSWORD('pw')", "SET PASSWORD FOR 'u'@'h' = PASSWORD('******')"},
+      {"set password for u = 'pw'", "set password for u = '******'"},
+      {"SET PASSWORD = 'pw'", "SET PASSWORD = '******'"},
+      {"CREATE LOGIN l WITH PASSWORD = N'pw' MUST_CHANGE, CHECK_POLICY = ON",
+       "CREATE LOGIN l WITH PASSWORD = N'******' MUST_CHANGE, CHECK_POLICY = ON"},
+      {"ALTER LOGIN l WITH PASSWORD = 'new' OLD_PASSWORD = 'old'",
+       "ALTER LOGIN l WITH PASSWORD = '******' OLD_PASSWORD = '******'"},
+      {"UPDATE accounts SET password = 'pw' WHERE id = 1", "UPDATE accounts SET password = '******' WHERE id = 1"},
+      // Quotes doubled, MySQL's backslash escape, a T-SQL backslash at the end.
+      {"IDENTIFIED BY 'it''s \\' still' x", "IDENTIFIED BY '******' x"},
+      {"WITH PASSWORD = 'ends\\'", "WITH PASSWORD = '******'"},
+      {"CREATE USER a IDENTIFIED BY 'x';\nCREATE USER b IDENTIFIED BY\n  'y';",
+       "CREATE USER a IDENTIFIED BY '******';\nCREATE USER b IDENTIFIED BY\n  '******';"},
+      {"-- Grüße\nIDENTIFIED BY 'pässwörd'", "-- Grüße\nIDENTIFIED BY '******'"},
+      // Nothing to hide.
+      {"SELECT name, password_hash FROM sys.sql_logins WHERE password_hash = 0x01", nullptr},
+      {"SELECT 'IDENTIFIED BY' AS label", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& [sql, masked] : cases) {
+    EXPECT_EQ(MaskSqlPasswords(sql), masked ? masked : sql) << sql;
+  }
+}
+
+TEST(ExitCode, TheLowestNonZeroCodeWins) {
+  using enum TExitCode;
+  const std::pair<std::vector<TExitCode>, TExitCode> cases[] = {
+      {{}, Success},
+      {{Success, Success}, Success},
+      {{NotWhole}, NotWhole},
+      {{NotWhole, Success}, NotWhole},
+      {{NotWhole, ParameterError}, ParameterError},
+      {{ParameterError, NotWhole}, ParameterError},
+      {{NotWhole, LogonFailed, NotWhole}, LogonFailed},
+  };
+  for (const auto& [noted, code] : cases) {
+    TExitCodeTracker tracker;
+    for (TExitCode each : noted) tracker.Note(each);
+    EXPECT_EQ(tracker.Code(), code) << noted.size();
+  }
+  const std::pair<TRunOutcome, TExitCode> outcomes[] = {
+      {TRunOutcome::Success, Success},       {TRunOutcome::RowsRejected, NotWhole},
+      {TRunOutcome::ErrorLimit, NotWhole},   {TRunOutcome::ItemFailed, NotWhole},
+      {TRunOutcome::Stopped, NotWhole},
+  };
+  for (const auto& [outcome, code] : outcomes) EXPECT_EQ(ExitCodeOf(outcome), code);
+}
+
+TEST(SplitTextLines, TakesEveryLineEnd) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"\r\n\r\na \r\n", {"", "", "a "}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(SplitTextLines(text), lines) << text;
+}
+
+// The names the runner accepts as logon parameters are exactly those a
+// logon reads: each accepted name changes one side's logon settings, and
+// a name no logon reads changes none and is not accepted.
+TEST(LogonParameters, AreTheNamesTheLogonsRead) {
+  const auto loaded = [](const TStringList& params) {
+    TMsSqlDBLogonOption source;
+    TMysqlDBLogonOption target;
+    source.LoadFromParams(params);
+    target.LoadFromParams(params);
+    return source.GetCmdLineParams() + target.GetCmdLineParams();
+  };
+  const auto changesALogon = [&](const std::string& name) {
+    return loaded(TStringList{name + "=Zq9"}) != loaded(TStringList{});
+  };
+  const char* read[] = {"username",       "password",       "server",         "port",           "database",
+                        "auth",           "unicode",        "mssql_username", "mssql_password", "mssql_server",
+                        "mssql_port",     "mssql_database", "mssql_auth",     "mysql_username", "mysql_password",
+                        "mysql_server",   "mysql_port",     "mysql_database", "mysql_unicode"};
+  for (const char* name : read) {
+    EXPECT_TRUE(TDBConvertCmdLineProcessor::IsLogonParameter(name)) << name;
+    EXPECT_TRUE(changesALogon(name)) << name;
+  }
+  for (const char* name : {"mysql_auth", "mssql_unicode", "user", "pwd", "ssh_password", "logfile"}) {
+    EXPECT_FALSE(TDBConvertCmdLineProcessor::IsLogonParameter(name)) << name;
+    EXPECT_FALSE(changesALogon(name)) << name;
+  }
+  // Names holding "database" or "server" switch both sides to the parameters.
+  for (const char* name : {"olddatabase", "my_server_name"}) {
+    EXPECT_TRUE(TDBConvertCmdLineProcessor::IsLogonParameter(name)) << name;
+  }
+}
+
+// The row loop's class registers as every class does, by its own name.
+TEST(SessionExecutor, IsFoundUnderTheNameItsClassRegistersWith) {
+  EXPECT_EQ(TRttiUtil::QualifiedName("TConvertSessionExecutor"), kSessionExecutorClassName);
+}
+
+TEST(RunStopper, ReachesTheAttachedExecutorOnly) {
+  TRunStopper stopper;
+  TRecordingExecutor executor;
+  ASSERT_TRUE(stopper.Attach(&executor));
+  stopper.Detach();
+  stopper.Stop(SIGINT);
+  EXPECT_TRUE(stopper.StopRequested());
+  EXPECT_EQ(stopper.Signal(), SIGINT);
+  EXPECT_FALSE(stopper.Attach(&executor)) << "no run starts after a stop";
+  stopper.Stop(SIGTERM);
+  EXPECT_EQ(stopper.Signal(), SIGINT) << "the first signal is the one reported";
+
+  TRunStopper running;
+  ASSERT_TRUE(running.Attach(&executor));
+  running.Stop(SIGTERM);
+  EXPECT_EQ(executor.WaitForStop(), std::this_thread::get_id());
+}
+
+// How a forked child that watches the signals ends.
+template <class Body>
+int ChildStatus(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(60);  // a child that hangs ends by SIGALRM, failing the test
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(StopSignalWatcher, ASecondSignalEndsTheProcessAsTheSignalDoes) {
+  const int status = ChildStatus([] {
+    int pipe[2];
+    if (::pipe(pipe) != 0) ::_exit(3);
+    const TStopSignalWatcher watcher([&](int) {
+      const char stopped = 's';
+      if (::write(pipe[1], &stopped, 1) != 1) ::_exit(4);
+    });
+    ::kill(::getpid(), SIGTERM);
+    char stopped = 0;
+    // Signals of one kind do not queue: the second goes after the first was taken.
+    if (::read(pipe[0], &stopped, 1) != 1) ::_exit(5);
+    ::kill(::getpid(), SIGTERM);
+    for (;;) ::pause();
+  });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+TEST(StopSignalWatcher, AnIgnoredSignalStaysIgnored) {
+  const int status = ChildStatus([] {
+    ::signal(SIGINT, SIG_IGN);
+    const TStopSignalWatcher watcher([](int signal) { ::_exit(signal == SIGTERM ? 42 : 43); });
+    ::kill(::getpid(), SIGINT);
+    ::kill(::getpid(), SIGTERM);
+    for (;;) ::pause();
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << status;
+}
+
+// Sessions run with the recording executor, without database sides.
+class CmdLineOutcomeTest : public test::CmdLineFixture {
+protected:
+  static void SetUpTestSuite() {
+    CmdLineFixture::SetUpTestSuite();
+    TRecordingExecutor::Register();
+  }
+  void SetUp() override {
+    CmdLineFixture::SetUp();
+    withSides_ = false;
+    TRecordingExecutor::Steps.clear();
+    TRecordingExecutor::Runs.clear();
+  }
+  std::string Session(const std::string& name) const { return SessionFile(name, nullptr, nullptr); }
+};
+
+TEST_F(CmdLineOutcomeTest, TheOutcomeOfTheRunIsTheExitCode) {
+  struct Case {
+    TRunOutcome outcome;
+    bool executeResult;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {TRunOutcome::Success, true, 0},     {TRunOutcome::RowsRejected, true, 4},
+      {TRunOutcome::ErrorLimit, true, 4},  {TRunOutcome::ItemFailed, true, 4},
+      {TRunOutcome::Stopped, true, 4},     {TRunOutcome::Success, false, 4},
+  };
+  const std::string session = Session("a.uld");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.outcome));
+    std::filesystem::remove(LogFile());
+    TRecordingExecutor::Runs.clear();
+    std::string runningKind;
+    TRecordingExecutor::Steps = {{c.outcome, c.executeResult, [&](TRecordingExecutor&) {
+                                    const TConvertTypeOptions* kind = TConvertGlobalStore::RunningConvertTypeOptions();
+                                    runningKind = kind ? kind->ConvertType : "none";
+                                  }}};
+    EXPECT_EQ(Run({"session=" + session, LogParam()}), c.exitCode);
+    EXPECT_EQ(TRecordingExecutor::Runs, std::vector<std::string>{session});
+    EXPECT_EQ(runningKind, "TableToTable") << "the running session's kind is published while it runs";
+    EXPECT_EQ(TConvertGlobalStore::RunningConvertTypeOptions(), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"[info]\t" + session, "Start Convert"}))
+        << "the run's output goes into the log file";
+  }
+}
+
+TEST_F(CmdLineOutcomeTest, AWorkspaceRunsEverySessionAndEndsWithTheLowestCode) {
+  const std::string a = Session("a.uld");
+  const std::string b = Session("b.ula");
+  const std::string missing = folder_.File("missing.uld");
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<TRunOutcome> outcomes;
+    std::vector<std::string> runs;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{a, b}, {TRunOutcome::Success, TRunOutcome::Success}, {a, b}, 0},
+      {{a, b}, {TRunOutcome::RowsRejected, TRunOutcome::Success}, {a, b}, 4},
+      {{a, missing, b}, {TRunOutcome::Success, TRunOutcome::ItemFailed}, {a, b}, 2},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\n";
+    const std::string workspace = TextFile("list.txt", text);
+    TRecordingExecutor::Runs.clear();
+    TRecordingExecutor::Steps.clear();
+    for (TRunOutcome outcome : c.outcomes) TRecordingExecutor::Steps.push_back({outcome, true, {}});
+    EXPECT_EQ(Run({"workspace=" + workspace}), c.exitCode) << text;
+    EXPECT_EQ(TRecordingExecutor::Runs, c.runs) << text;
+  }
+}
+
+TEST_F(CmdLineOutcomeTest, SigtermStopsTheRunningSessionAndStartsNoOther) {
+  const std::string a = Session("a.uld");
+  const std::string b = Session("b.uld");
+  const std::string workspace = TextFile("list.txt", a + "\n" + b + "\n");
+  std::thread::id stopThread;
+  TRecordingExecutor::Steps = {{TRunOutcome::Stopped, true, [&](TRecordingExecutor& executor) {
+                                  ::kill(::getpid(), SIGTERM);
+                                  stopThread = executor.WaitForStop();
+                                }}};
+  EXPECT_EQ(Run({"workspace=" + workspace, LogParam()}), 4);
+  EXPECT_EQ(TRecordingExecutor::Runs, std::vector<std::string>{a});
+  EXPECT_NE(stopThread, std::thread::id()) << "Stop was called";
+  EXPECT_NE(stopThread, std::this_thread::get_id()) << "no code of the run ran in a signal handler";
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"[info]\t" + workspace, "[info]\t" + a, "Start Convert",
+                                                  "[info]\tStopped by SIGTERM."}));
+  sigset_t mask;
+  ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  EXPECT_FALSE(sigismember(&mask, SIGTERM)) << "the signal mask is restored after the run";
+}
+
+}  // namespace
+}  // namespace larkspan
