@@ -1,5 +1,6 @@
 #include "convert/options/UItemDestTableCreator.h"
 
+#include "convert/options/UQuerySourceOptions.h"
 #include "convert/options/USourceSide.h"
 #include "convert/options/UTableDestOptions.h"
 #include "convert/options/UTableSourceOptions.h"
@@ -8,6 +9,7 @@
 #include "log/ULog.h"
 #include "platform/Utf8.h"
 #include "schema/UCreateDestTableCommand.h"
+#include "schema/UDBTableStruct.h"
 #include "schema/UTableInfoMapper.h"
 #include "schema/UTableStruct.h"
 
@@ -17,12 +19,23 @@ namespace {
 TLogger& Log() { return TLog::GetGlobalLogger(); }
 
 // name=field data type name of the columns the source reads, in its order.
+// A query's result is described afresh, so that the source's own
+// selection is left as it is.
 TStringList SelectedFieldDataTypes(TSourceOptions& source) {
-  source.PrepareConvert();
-  const TStringList all = source.TableStruct().GetFieldDataTypeNames();
+  TStringList all;
+  if (auto* query = dynamic_cast<TQuerySourceOptions*>(&source)) {
+    TDBTableStruct structure;
+    structure.SetFactory(&RequireSourceDBObjectFactory("TItemDestTableCreator"));
+    structure.FillStructBySql(query->GetStatement());
+    all = structure.GetFieldDataTypeNames();
+  } else {
+    source.PrepareConvert();
+    all = source.TableStruct().GetFieldDataTypeNames();
+  }
+  if (source.SelectedColumns.Empty()) return all;
   TStringList selected;
-  for (const std::string& name : source.GetSelectedColumnNames().Lines())
-    selected.SetValue(name, all.Value(name));
+  const TStringList names = source.GetSelectedColumnNames();
+  for (const std::string& name : names.Lines()) selected.SetValue(name, all.Value(name));
   return selected;
 }
 
