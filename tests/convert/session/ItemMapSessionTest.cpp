@@ -258,7 +258,8 @@ TEST_F(ItemMapSessionTest, AnItemWhoseTableCannotBeCreatedFailsCleanly) {
   EXPECT_EQ(session->GetCurrentDestName(), "im_orders");
   LogCapture errors(TLogLevel::Error);
   const std::string message = Message([&] { session->ConfigOne(1); });
-  EXPECT_NE(message.find("doesn't exist"), std::string::npos) << "the server's message: " << message;
+  EXPECT_NE(message.find("Incorrect table name '" + longName + "'"), std::string::npos)
+      << "the server's message when the table is read: " << message;
   EXPECT_NE(errors.Text().find("Cannot create destination table " + longName), std::string::npos)
       << errors.Text();
   EXPECT_EQ(session->GetCurrentDestName(), longName) << "not the previous item's table";
