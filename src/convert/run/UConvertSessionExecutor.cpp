@@ -107,11 +107,13 @@ void TConvertSessionExecutor::ConvertItems() {
       session.SourceSetOptions().SourceOptions().GetSourceName(sourceName);
       if (!sourceName.empty()) name = sourceName;
     } catch (const std::exception& error) {
+      OutputSessionNotes();
       ReportFailure(error.what(), "ConvertSession.ConfigOne(" + std::to_string(i) + ")");
       failedNames_.push_back(name);
       anyItemFailed_ = true;
       continue;
     }
+    OutputSessionNotes();
     if (!ConvertCurrentItem(i, name)) continue;
   }
   CloseSharedWriter();
@@ -138,6 +140,22 @@ void TConvertSessionExecutor::ConvertItems() {
   if (batchOutputer_) batchOutputer_->EndItems(total_);
 }
 
+void TConvertSessionExecutor::FinishItem(int index) {
+  try {
+    Session()->AfterConvertOne(index);
+  } catch (const std::exception& error) {
+    const std::string text =
+        "ConvertSession.AfterConvertOne(" + std::to_string(index) + "): " + error.what();
+    TLog::GetGlobalLogger().Debug(text);
+    OutputLine(text);
+  }
+  OutputSessionNotes();
+}
+
+void TConvertSessionExecutor::OutputSessionNotes() {
+  for (const std::string& note : Session()->TakeNotes()) OutputLine(note);
+}
+
 bool TConvertSessionExecutor::ConvertCurrentItem(int index, const std::string& name) {
   TConvertSession& session = *Session();
   item_.Configure(session);
@@ -155,16 +173,13 @@ bool TConvertSessionExecutor::ConvertCurrentItem(int index, const std::string& n
       ReportFailure(error.what(), "GridDataConverter.Execute");
       failedNames_.push_back(name);
       anyItemFailed_ = true;
+      FinishItem(index);
       return false;
     }
     converted = converter_.Status().ConvertedRows;
     hadErrors = converter_.Status().ErrorCount > 0;
   }
-  try {
-    session.AfterConvertOne(index);
-  } catch (const std::exception& error) {
-    TLog::GetGlobalLogger().Debug("ConvertSession.AfterConvertOne(" + std::to_string(index) + "): " + error.what());
-  }
+  FinishItem(index);
   total_ += converted;
   const bool stopped = item_.DestOptions->NeedWrite() && converter_.StopRequested();
   if (stopped) ReportStoppedOnce();

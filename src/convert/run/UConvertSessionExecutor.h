@@ -57,6 +57,13 @@ class TConvertSessionExecutor : public TSessionExecutor {
   void ReportItemStatus(const std::string& status);
   // Runs the current item; false when it failed.
   bool ConvertCurrentItem(int index, const std::string& name);
+  // The session's step after item `index`, also after a failed item (it
+  // builds the indexes of a table created for it); its error is reported
+  // in the output, since an index left out is part of the result.
+  void FinishItem(int index);
+  // The session's notes (indexes a created table could not take) into the
+  // output.
+  void OutputSessionNotes();
   // Sets the item's writer flags from the destination's run flags.
   void SetWriterFlags(int index);
   // Checks (and remakes) both connections; false with the reason when one
