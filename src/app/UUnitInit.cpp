@@ -7,6 +7,7 @@
 #include "convert/mssql/UMsSqlConvertClassInit.h"
 #include "convert/mysql/UMysqlConvertClassInit.h"
 #include "convert/read/UDBReadSettings.h"
+#include "convert/run/UConvertRunClassInit.h"
 #include "schema/UFieldTypeSettings.h"
 #include "schema/mssql/UMsSqlSchemaClassInit.h"
 #include "schema/mysql/UMysqlSchemaClassInit.h"
@@ -24,6 +25,7 @@ void InitializeUnits() {
   RegisterMysqlConvertClasses();
   RegisterMsSqlSchemaClasses();
   RegisterMysqlSchemaClasses();
+  RegisterConvertRunClasses();
 }
 
 void FinalizeUnits() { TDebugHelper::Finalize(); }

@@ -56,7 +56,7 @@ bool TDestOptions::IsFieldFlagged(int index) const {
 }
 
 void TDestOptions::PrepareConvert() {
-  Refresh();
+  RefreshForConvert();
   ChooseWriter();
 }
 

@@ -64,7 +64,7 @@ class TDestOptions : public TDataConvertModel {
   const TStringList& DateFormats() const { return dateFormats_; }  // field=date format
   const TStringList& NullTexts() const { return nullTexts_; }      // field=null text
 
-  // The run's step: Refresh, then ChooseWriter.
+  // The run's step: RefreshForConvert, then ChooseWriter.
   void PrepareConvert();
   // The writer ChooseWriter chose; nullptr before.
   TDataWriter* Writer() const { return writer_; }
@@ -80,6 +80,8 @@ class TDestOptions : public TDataConvertModel {
   virtual void AddAllFields() = 0;
 
  protected:
+  // Refresh as the run needs it (a destination that must exist fails here).
+  virtual void RefreshForConvert() { Refresh(); }
   // The lists of names, date formats and null texts are equal.
   bool SameFieldsAs(const TDestOptions& other) const;
   void SetWriter(TDataWriter* writer) { writer_ = writer; }

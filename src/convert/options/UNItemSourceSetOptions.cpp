@@ -38,6 +38,15 @@ bool TNItemSourceSetOptions::SameAs(const TDataConvertModel& other) const {
 
 void TNItemSourceSetOptions::SelectItem(int index) {
   choiceOptions_->PutItemInto(SourceOptions(), index);
+  AfterItemPut();
+}
+
+void TNItemSourceSetOptions::SelectItemByName(const std::string& name) {
+  choiceOptions_->PutNamedItemInto(SourceOptions(), name);
+  AfterItemPut();
+}
+
+void TNItemSourceSetOptions::AfterItemPut() {
   if (IsNToN()) SourceOptions().ClearSelectionUnlessMapped();
   SourceOptions().Refresh();
 }

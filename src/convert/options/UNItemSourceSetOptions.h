@@ -36,12 +36,16 @@ public:
 
   // Fails naming the index when the set has no such item.
   void SelectItem(int index) override;
+  // Makes the item called `name` the current source, as SelectItem does.
+  void SelectItemByName(const std::string& name);
   int GetItemCount() const override { return choiceOptions_->GetItemCount(); }
   // GetSchemaName of the choice.
   void GetSourceDescription(std::string& text) const override;
 
 private:
   bool IsNToN() const { return setType_ == "SetTypeNToN"; }
+  // The item's own column selection (many to many), then its columns.
+  void AfterItemPut();
 
   std::string setType_;
   std::unique_ptr<TSourceSetChoiceOptions> choiceOptions_;

@@ -47,7 +47,10 @@ TTableSourceOptions& TSchemaChoiceOptions::AsTableSource(TSourceOptions& source)
 }
 
 void TSchemaChoiceOptions::PutItemInto(TSourceOptions& source, int index) const {
-  const std::string name = GetItemName(index);
+  PutNamedItemInto(source, GetItemName(index));
+}
+
+void TSchemaChoiceOptions::PutNamedItemInto(TSourceOptions& source, const std::string& name) const {
   TTableSourceOptions& table = AsTableSource(source);
   table.SetSchema(schemaOptions_.Schema);
   table.SetItemName(name);

@@ -32,6 +32,7 @@ public:
   // The table source gets the schema (in its schema and table options) and
   // the table at `index`.
   void PutItemInto(TSourceOptions& source, int index) const override;
+  void PutNamedItemInto(TSourceOptions& source, const std::string& name) const override;
   void PutContainerInto(TSourceOptions& source) const override;
 
 private:

@@ -47,7 +47,9 @@ void TSchemaContainOptions::ConfigItem(TDestOptions& item, const std::string& de
   table->TableOptions().Table = GetItemDestName(destName);
   table->TableOptions().LoadType = batchOptions_.LoadType;
   table->ClearFields();
-  table->Refresh();
+  // The item's table must exist by now: a missing one fails here with the
+  // server's message rather than later.
+  table->RefreshTable();
 }
 
 bool TSchemaContainOptions::IsTableToBeCreated(const std::string& name) const {

@@ -38,7 +38,8 @@ class TSchemaContainOptions : public TDestSetContainOptions {
 
   // `item` (a TTableDestOptions) gets this schema, the table GetItemDestName
   // (destName) and this load type; its field lists are cleared, so that all
-  // columns are written, and it is refreshed.
+  // columns are written, and it is refreshed (RefreshTable: a missing
+  // table fails with the server's message).
   void ConfigItem(TDestOptions& item, const std::string& destName) override;
   // The name is not among the tables last read (names compare without
   // regard to ASCII letter case).

@@ -1,5 +1,6 @@
 #include "convert/options/USourceItemsOptions.h"
 
+#include "convert/options/UItemMapTexts.h"
 #include "platform/FlagText.h"
 #include "platform/IniFile.h"
 
@@ -20,23 +21,11 @@ bool NeedsQuotes(const std::string& item) {
   return false;
 }
 
-TStringList TableMapsToItems(std::string text) {
-  if (text.find(';') == std::string::npos) {
-    for (char& c : text) {
-      if (c == '#') c = ';';
-    }
-  }
+// The checked sources of the item map's entries (flag;source[;destination]).
+TStringList TableMapsToItems(std::string_view text) {
   TStringList items;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('|', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string entry = text.substr(start, end - start);
-    const std::size_t semicolon = entry.find(';');
-    if (semicolon != std::string::npos && FlagTextToBool(entry.substr(0, semicolon))) {
-      items.Add(entry.substr(semicolon + 1));
-    }
-    start = end + 1;
+  for (const TMapEntry& parts : DecodeMapEntries(text, true)) {
+    if (parts.size() >= 2 && FlagTextToBool(parts[0])) items.Add(parts[1]);
   }
   return items;
 }

@@ -22,8 +22,8 @@ public:
   // "SelectedItems" as comma text.
   void WriteSessionOptions(TMyIniFile& ini, const std::string& section) override;
   // "SelectedItems", else the older "Tables", "Collections" (comma texts)
-  // or "TableMaps" ("flag;name" entries joined by "|", the names whose
-  // flag is true; "#" stands for ";" in a value without any ";").
+  // or "TableMaps" (the item map's entries, flag;name[;destination]
+  // joined by "|", see EncodeMapEntries: the names whose flag is true).
   void ReadSessionOptions(const TMyIniFile& ini, const std::string& section) override;
   bool SameAs(const TDataConvertModel& other) const override;
 };

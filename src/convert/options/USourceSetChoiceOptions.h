@@ -20,6 +20,8 @@ public:
   // Makes item `index` the item of `source`; fails naming the index when
   // there is no such item.
   virtual void PutItemInto(TSourceOptions& source, int index) const = 0;
+  // Makes the item called `name` the item of `source`.
+  virtual void PutNamedItemInto(TSourceOptions& source, const std::string& name) const = 0;
   // Gives `source` the container of the set (a schema and whether views
   // are shown), so that the keys both write agree.
   virtual void PutContainerInto(TSourceOptions& source) const = 0;

@@ -82,6 +82,27 @@ bool TTableDestOptions::SameAs(const TDataConvertModel& other) const {
 }
 
 void TTableDestOptions::Refresh() {
+  if (!GetDestTableName().empty() && !TableExists()) {
+    tableStruct_->Clear();
+    return;
+  }
+  RefreshTable();
+}
+
+bool TTableDestOptions::TableExists() const {
+  TDBDictionary& dictionary = tableStruct_->Factory()->GetDBDictionary();
+  std::string schema(TrimBlanks(tableOptions_.Schema));
+  if (schema.empty()) schema = dictionary.GetDatabaseName();
+  const std::string table = GetDestTableName();
+  for (const TStringList& names : {dictionary.GetTableNames(schema), dictionary.GetViewNames(schema)}) {
+    for (const std::string& name : names.Lines()) {
+      if (name == table) return true;
+    }
+  }
+  return false;
+}
+
+void TTableDestOptions::RefreshTable() {
   TDBTableStruct& structure = *tableStruct_;
   structure.Clear();
   const std::string table(TrimBlanks(tableOptions_.Table));

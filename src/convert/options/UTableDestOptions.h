@@ -40,10 +40,18 @@ class TTableDestOptions : public TDestOptions {
   // "DestFields" (or the older "Fields") replaces the write fields.
   void ReadSessionOptions(const TMyIniFile& ini, const std::string& section) override;
   bool SameAs(const TDataConvertModel& other) const override;
+  // Rebuilds the structure as RefreshTable does, but leaves it empty (and
+  // the write fields as they are) while the named table does not exist, so
+  // that a session whose table the run is to create still loads.
+  void Refresh() override;
   // Rebuilds the structure: empty without a table name; otherwise the
   // table's columns from the database, restricted to the write fields with
   // their date formats and null texts (all columns without write fields).
-  void Refresh() override;
+  // A missing table fails with the server's message.
+  void RefreshTable();
+  // The named table is among the tables or views of its schema (the
+  // target's current schema when none is set); names compare exactly.
+  bool TableExists() const;
   // Adds the field data types of the write fields and the column types.
   void GetDescription(std::string& text) const override;
 
@@ -59,6 +67,10 @@ class TTableDestOptions : public TDestOptions {
   // Every column of the table, each with "auto detect" as its date format
   // (kept for the date/time columns).
   void AddAllFields() override;
+
+ protected:
+  // The run needs the table: RefreshTable.
+  void RefreshForConvert() override { RefreshTable(); }
 
  private:
   void WriteDestFields(TMyIniFile& ini, const std::string& section) const;

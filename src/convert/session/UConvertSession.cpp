@@ -6,6 +6,7 @@
 #include "convert/options/UConvertMiscOptions.h"
 #include "convert/options/UConvertRowsSelectOptions.h"
 #include "convert/options/UDestSetOptions.h"
+#include "convert/options/UItemMapOptions.h"
 #include "convert/options/USourceSetOptions.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UConvertSessionObjectFactory.h"
@@ -67,6 +68,10 @@ TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTyp
   sourceSetOptions_ = sourceSetOptions.get();
   std::unique_ptr<TDestSetOptions> destSetOptions = registry.NewDestSetOptions(*convertTypeOptions);
   destSetOptions_ = destSetOptions.get();
+  std::unique_ptr<TItemMapOptions> itemMapOptions = registry.NewItemMapOptions(*convertTypeOptions);
+  itemMapOptions_ = itemMapOptions.get();
+  itemMapOptions_->SetSourceSet(sourceSetOptions_);
+  itemMapOptions_->SetDestSet(destSetOptions_);
   auto rowsSelectOptions = std::make_unique<TConvertRowsSelectOptions>();
   rowsSelectOptions_ = rowsSelectOptions.get();
   auto miscOptions = std::make_unique<TConvertMiscOptions>();
@@ -74,8 +79,7 @@ TConvertSession::TConvertSession(std::unique_ptr<TConvertTypeOptions> convertTyp
   models_.push_back(std::move(convertTypeOptions));
   models_.push_back(std::move(sourceSetOptions));
   models_.push_back(std::move(destSetOptions));
-  // The item map options take their place here, between the destination
-  // set and the rows selection.
+  models_.push_back(std::move(itemMapOptions));
   models_.push_back(std::move(rowsSelectOptions));
   models_.push_back(std::move(miscOptions));
 }
@@ -143,7 +147,7 @@ bool TConvertSession::IsEmpty() const {
   return GetItemCount() == 0 || !sourceSetOptions_->SourceOptions().HasSource();
 }
 
-int TConvertSession::GetItemCount() const { return sourceSetOptions_->GetItemCount(); }
+int TConvertSession::GetItemCount() const { return itemMapOptions_->GetItemCount(); }
 
 std::string TConvertSession::GetCurrentItemName() const {
   std::string name;
@@ -155,9 +159,14 @@ std::string TConvertSession::GetCurrentDestName() const {
   return destSetOptions_->DestOptions().GetDestTableName();
 }
 
-void TConvertSession::ConfigOne(int index) { sourceSetOptions_->SelectItem(index); }
+void TConvertSession::ConfigOne(int index) {
+  itemMapOptions_->ConfigItem(index);
+  LogModelDescriptions();
+}
 
-void TConvertSession::AfterConvertOne(int index) { (void)index; }
+void TConvertSession::AfterConvertOne(int /*index*/) { itemMapOptions_->ExecuteCreateTables(); }
+
+std::vector<std::string> TConvertSession::TakeNotes() { return itemMapOptions_->TakeNotes(); }
 
 std::unique_ptr<TTaskSession> TConvertSession::NewSameKind() const {
   auto* registry = TConvertGlobalStore::SessionObjectFactory();

@@ -13,6 +13,7 @@ class TConvertMiscOptions;
 class TConvertRowsSelectOptions;
 class TConvertSessionObjectFactory;
 class TDestSetOptions;
+class TItemMapOptions;
 class TSourceSetOptions;
 
 // A conversion as the user set it up: its option models, in a fixed order
@@ -32,6 +33,7 @@ public:
   TConvertTypeOptions& ConvertTypeOptions() const { return *convertTypeOptions_; }
   TSourceSetOptions& SourceSetOptions() const { return *sourceSetOptions_; }
   TDestSetOptions& DestSetOptions() const { return *destSetOptions_; }
+  TItemMapOptions& ItemMapOptions() const { return *itemMapOptions_; }
   TConvertRowsSelectOptions& RowsSelectOptions() const { return *rowsSelectOptions_; }
   TConvertMiscOptions& MiscOptions() const { return *miscOptions_; }
   const std::vector<std::unique_ptr<TDataConvertModel>>& Models() const { return models_; }
@@ -51,8 +53,9 @@ public:
   std::unique_ptr<TTaskSession> NewSameKind() const override;
   void GetDescription(std::string& text) const override;
 
-  // The number of items to convert: 1 for the one-to-one kinds, the chosen
-  // items of a set.
+  // The number of items to convert, as the item map counts them: 1 for the
+  // one-to-one kinds, the chosen items of a set, the checked entries of the
+  // many-to-many kind.
   int GetItemCount() const;
   // The item name of the current source.
   std::string GetCurrentItemName() const;
@@ -61,10 +64,19 @@ public:
 
   // Makes item Index (0 .. GetItemCount() - 1) current: the source set's
   // current source options and the destination set's current destination
-  // options then describe that item.
+  // options then describe that item, and its destination table exists
+  // (created from the source when it was missing; a table that cannot be
+  // created is logged at error level, and this call or the destination's
+  // PrepareConvert then fails with the server's message). Logs the models'
+  // descriptions.
   void ConfigOne(int index);
-  // The step after item Index was converted.
+  // The step after item Index was converted (whether or not it succeeded):
+  // the indexes of a table created for it, after its rows. Errors are
+  // raised to the caller.
   void AfterConvertOne(int index);
+  // Notes for the run's output about the tables created since the last call
+  // (indexes the target cannot hold); each was logged as a warning too.
+  std::vector<std::string> TakeNotes();
 
   // Logs each model's description, in model order, at debug level.
   void LogModelDescriptions() const;
@@ -83,6 +95,7 @@ private:
   TConvertTypeOptions* convertTypeOptions_;
   TSourceSetOptions* sourceSetOptions_;
   TDestSetOptions* destSetOptions_;
+  TItemMapOptions* itemMapOptions_;
   TConvertRowsSelectOptions* rowsSelectOptions_;
   TConvertMiscOptions* miscOptions_;
   std::vector<std::unique_ptr<TDataConvertModel>> models_;

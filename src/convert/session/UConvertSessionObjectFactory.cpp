@@ -5,8 +5,10 @@
 
 #include "convert/options/U1ItemDestSetOptions.h"
 #include "convert/options/U1ItemSourceSetOptions.h"
+#include "convert/options/UItemMapOptions.h"
 #include "convert/options/UNItemDestSetOptions.h"
 #include "convert/options/UNItemSourceSetOptions.h"
+#include "convert/options/UNToNItemMapOptions.h"
 #include "core/URttiUtil.h"
 
 namespace larkspan {
@@ -138,6 +140,19 @@ std::unique_ptr<TDestSetOptions> TConvertSessionObjectFactory::NewDestSetOptions
     return std::make_unique<TNItemDestSetOptions>(*this, GetSetItemType(options.DestType));
   throw std::runtime_error(
       "TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: " +
+      options.DescribeConvertType());
+}
+
+std::unique_ptr<TItemMapOptions> TConvertSessionObjectFactory::NewItemMapOptions(
+    const TConvertTypeOptions& options) const {
+  if (options.Is1To1()) return std::make_unique<T1To1ItemMapOptions>();
+  if (options.IsNTo1()) return std::make_unique<TNTo1ItemMapOptions>();
+  if (options.IsNToN()) {
+    return std::make_unique<TNToNItemMapOptions>(NewItemMapSourceColumnOptions(options.SourceType),
+                                                 NewItemMapDestColumnOptions(options.DestType));
+  }
+  throw std::runtime_error(
+      "TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: " +
       options.DescribeConvertType());
 }
 

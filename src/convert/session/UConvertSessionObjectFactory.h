@@ -14,6 +14,9 @@ namespace larkspan {
 class TDestOptions;
 class TDestSetContainOptions;
 class TDestSetOptions;
+class TItemMapDestColumnOptions;
+class TItemMapOptions;
+class TItemMapSourceColumnOptions;
 class TSourceOptions;
 class TSourceSetChoiceOptions;
 class TSourceSetOptions;
@@ -54,6 +57,18 @@ public:
   // "TConvertSessionObjectFactory.NewDestSetOptions Error ConvertTypeOptions: ..."
   // for a kind that fits no shape.
   std::unique_ptr<TDestSetOptions> NewDestSetOptions(const TConvertTypeOptions& options) const;
+
+  // By the shape of the kind: T1To1ItemMapOptions, TNTo1ItemMapOptions, or
+  // TNToNItemMapOptions with the column options of the kind's types. Fails
+  // with "TConvertSessionObjectFactory.NewItemMapOptions Error
+  // ConvertTypeOptions: ..." for a kind that fits no shape.
+  std::unique_ptr<TItemMapOptions> NewItemMapOptions(const TConvertTypeOptions& options) const;
+  // The columns of the many-to-many item map for a source and a
+  // destination type.
+  virtual std::unique_ptr<TItemMapSourceColumnOptions> NewItemMapSourceColumnOptions(
+      const std::string& sourceType) const = 0;
+  virtual std::unique_ptr<TItemMapDestColumnOptions> NewItemMapDestColumnOptions(
+      const std::string& destType) const = 0;
 
   void AddSourceTypeClass(const std::string& type, const std::string& role, const std::string& className);
   void AddDestTypeClass(const std::string& type, const std::string& role, const std::string& className);

@@ -1,7 +1,12 @@
 #include "convert/session/UVestmarSessionObjectFactory.h"
 
+#include <stdexcept>
+
 #include "convert/options/UDestOptionClassInit.h"
+#include "convert/options/UItemMapColumnOptions.h"
+#include "convert/options/UItemMapOptionClassInit.h"
 #include "convert/options/USourceOptionClassInit.h"
+#include "core/URttiUtil.h"
 
 namespace larkspan {
 
@@ -56,6 +61,27 @@ void TVestmarSessionObjectFactory::RegisterTypeClasses() {
   for (const auto& entry : kDest) AddDestTypeClass(entry.type, entry.role, entry.className);
   RegisterSourceOptionClasses();
   RegisterDestOptionClasses();
+  RegisterItemMapOptionClasses();
+}
+
+std::unique_ptr<TItemMapSourceColumnOptions> TVestmarSessionObjectFactory::NewItemMapSourceColumnOptions(
+    const std::string& sourceType) const {
+  if (sourceType != "TableSet") {
+    throw std::runtime_error("TVestmarSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: " +
+                             sourceType);
+  }
+  return TRttiUtil::CreateObjectOf<TItemMapSourceColumnOptions>(
+      GetQualifiedClassName("TableItemMapSourceColumnOptions"), "TItemMapSourceColumnOptions");
+}
+
+std::unique_ptr<TItemMapDestColumnOptions> TVestmarSessionObjectFactory::NewItemMapDestColumnOptions(
+    const std::string& destType) const {
+  if (destType != "TableSet") {
+    throw std::runtime_error("TVestmarSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: " +
+                             destType);
+  }
+  return TRttiUtil::CreateObjectOf<TItemMapDestColumnOptions>(
+      GetQualifiedClassName("TableItemMapDestColumnOptions"), "TItemMapDestColumnOptions");
 }
 
 }  // namespace larkspan

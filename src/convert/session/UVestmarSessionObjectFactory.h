@@ -11,6 +11,14 @@ public:
 
   bool ShowNullIfColumn() const override { return false; }
 
+  // For "TableSet" only; any other type fails with
+  // "TVestmarSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: <type>"
+  // (respectively "...NewItemMapDestColumnOptions Error DestType: <type>").
+  std::unique_ptr<TItemMapSourceColumnOptions> NewItemMapSourceColumnOptions(
+      const std::string& sourceType) const override;
+  std::unique_ptr<TItemMapDestColumnOptions> NewItemMapDestColumnOptions(
+      const std::string& destType) const override;
+
 protected:
   void RegisterFileTypes() override;
   void RegisterSessionFileSettings() override;

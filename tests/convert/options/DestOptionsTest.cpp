@@ -126,8 +126,21 @@ TEST_F(DestOptionsTest, RefreshReadsTheTableAndNarrowsItToTheWriteFields) {
   EXPECT_TRUE(structure.AllFieldNames.Empty()) << "no table, no structure";
   EXPECT_EQ(structure.LoadType, "Replace");
 
+  // A table the run is to create: Refresh leaves the structure empty and
+  // the write fields as they are; the run's RefreshTable fails naming it.
   options.TableOptions().Table = "dest_missing";
-  EXPECT_NE(Message([&] { options.Refresh(); }).find("dest_missing"), std::string::npos);
+  options.ClearFields();
+  options.AddField({"id", "", "", false});
+  EXPECT_FALSE(options.TableExists());
+  options.Refresh();
+  EXPECT_TRUE(structure.AllFieldNames.Empty());
+  EXPECT_EQ(options.FieldNames(), TStringList{"id"});
+  EXPECT_NE(Message([&] { options.RefreshTable(); }).find("dest_missing"), std::string::npos);
+  EXPECT_NE(Message([&] { options.PrepareConvert(); }).find("dest_missing"), std::string::npos);
+  options.TableOptions().Table = "dest_people";
+  EXPECT_TRUE(options.TableExists());
+  options.TableOptions().Table = "DEST_PEOPLE";
+  EXPECT_FALSE(options.TableExists()) << "names compare exactly, as the server does";
 }
 
 TEST_F(DestOptionsTest, FieldsKeepDateFormatsOnlyForDateColumns) {

@@ -126,7 +126,8 @@ TEST_F(SourceKeyTextTest, ChosenItemsFromOlderKeys) {
       {"Tables=\r\nTableMaps=1;a|0;b|True;c|-1;d|x;e\r\n", {"a", "c", "d"}},
       {"TableMaps=1#a|0#b|true#c\r\n", {"a", "c"}},  // "#" for ";" in a value without ";"
       {"TableMaps=1;a#1|1;b\r\n", {"a#1", "b"}},     // with a ";" the "#" is a name's
-      {"TableMaps=1;a;b|1\r\n", {"a;b"}},
+      {"TableMaps=1;a;b|1\r\n", {"a"}},  // the item map's entries: flag;source;destination
+      {"TableMaps=|-1;a{<semicolon>}b{<bar>}c;x|0;d;\r\n", {"a;b|c"}},  // names holding separators
       {"Other=1\r\n", {}},
   };
   for (const Case& c : cases) {

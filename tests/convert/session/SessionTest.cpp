@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "common/FileBytes.h"
 #include "common/FileReplacements.h"
@@ -15,6 +16,7 @@
 #include "convert/options/UConvertRowsSelectOptions.h"
 #include "convert/options/UNItemDestSetOptions.h"
 #include "convert/options/UNItemSourceSetOptions.h"
+#include "convert/options/UNToNItemMapOptions.h"
 #include "convert/options/UQuerySourceOptions.h"
 #include "convert/options/USchemaChoiceOptions.h"
 #include "convert/options/USchemaContainOptions.h"
@@ -67,7 +69,9 @@ const std::vector<std::string> kTableSetKeys = {
 // for the load types that use it.
 const std::vector<std::string> kDestTableKeys = {"DestSchema",    "DestTable",        "LoadType",
                                                  "SaveToSqlFile", "SqlToSqlEncoding", "DestFields"};
-const std::vector<std::string> kDestTableSetKeys = {"DestSchema", "LoadType"};
+// The many-to-many kind's item map keys follow its destination keys.
+const std::vector<std::string> kDestTableSetKeys = {"DestSchema", "LoadType", "TableMaps",
+                                                    "FieldsMaps"};
 const std::vector<std::string> kRunKeys = {"LoadRowsType", "LoadRows", "SkipRows", "ErrorsToAllow",
                                            "LogFile"};
 const std::vector<std::string> kKindKeys = {"ConvertType", "SourceType", "DestType",
@@ -355,7 +359,7 @@ TEST_F(SessionTest, SourceOptionsTravelWithTheSession) {
   source_.Exec("insert into session_src values (1, N'one')");
 
   auto single = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableToTable"));
-  ASSERT_EQ(single->Models().size(), 5u);
+  ASSERT_EQ(single->Models().size(), 6u);
   EXPECT_EQ(single->Models()[1].get(), &single->SourceSetOptions());
   EXPECT_TRUE(single->IsEmpty()) << "no table named yet";
   auto& table = dynamic_cast<TTableSourceOptions&>(single->SourceSetOptions().SourceOptions());
@@ -388,6 +392,9 @@ TEST_F(SessionTest, SourceOptionsTravelWithTheSession) {
   auto& choice = dynamic_cast<TSchemaChoiceOptions&>(sourceSet.ChoiceOptions());
   choice.ItemsOptions().Items = TStringList{"session_src", "other"};
   sourceSet.SelectItem(0);
+  auto& itemMap = dynamic_cast<TNToNItemMapOptions&>(set->ItemMapOptions());
+  EXPECT_EQ(set->GetItemCount(), 0) << "the item map's checked entries are the items";
+  itemMap.SourceColumnOptions().SetSourceNames(choice.ItemsOptions().Items);
   EXPECT_EQ(set->GetItemCount(), 2);
   const std::string setFile = File("set.ula");
   set->SaveToFile(setFile);
@@ -445,25 +452,27 @@ TEST_F(SessionTest, OlderSourceKeysLoadAndAreSavedUnderTheCurrentOnes) {
   }
 }
 
-// The destination side of each kind comes from the registry, and joins the
-// session after the source side, followed by the rows selection and the
-// miscellaneous options.
+// The destination side and the item map of each kind come from the
+// registry, and join the session after the source side, followed by the
+// rows selection and the miscellaneous options.
 TEST_F(SessionTest, TheRegistryMakesTheDestinationSideOfEachKind) {
-  const std::pair<const char*, const char*> sets[] = {
-      {"TableToTable", "T1ItemDestSetOptions"},
-      {"QueryToTable", "T1ItemDestSetOptions"},
-      {"TableSetToTable", "T1ItemDestSetOptions"},
-      {"TableSetToTableSet", "TNItemDestSetOptions"},
+  const std::tuple<const char*, const char*, const char*> sets[] = {
+      {"TableToTable", "T1ItemDestSetOptions", "T1To1ItemMapOptions"},
+      {"QueryToTable", "T1ItemDestSetOptions", "T1To1ItemMapOptions"},
+      {"TableSetToTable", "T1ItemDestSetOptions", "TNTo1ItemMapOptions"},
+      {"TableSetToTableSet", "TNItemDestSetOptions", "TNToNItemMapOptions"},
   };
-  for (const auto& [convertType, setClass] : sets) {
+  for (const auto& [convertType, setClass, itemMapClass] : sets) {
     SCOPED_TRACE(convertType);
     auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType(convertType));
     const auto& models = session->Models();
-    ASSERT_EQ(models.size(), 5u);
+    ASSERT_EQ(models.size(), 6u);
     EXPECT_EQ(models[2].get(), &session->DestSetOptions());
-    EXPECT_EQ(models[3].get(), &session->RowsSelectOptions());
-    EXPECT_EQ(models[4].get(), &session->MiscOptions());
+    EXPECT_EQ(models[3].get(), &session->ItemMapOptions());
+    EXPECT_EQ(models[4].get(), &session->RowsSelectOptions());
+    EXPECT_EQ(models[5].get(), &session->MiscOptions());
     EXPECT_EQ(session->DestSetOptions().ClassName(), setClass);
+    EXPECT_EQ(session->ItemMapOptions().ClassName(), itemMapClass);
     EXPECT_EQ(session->DestSetOptions().DestType(), "Table");
     EXPECT_EQ(session->DestSetOptions().DestOptions().ClassName(), "TTableDestOptions");
     EXPECT_EQ(session->GetCurrentDestName(), "");

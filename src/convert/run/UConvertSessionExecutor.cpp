@@ -1,0 +1,273 @@
+#include "convert/run/UConvertSessionExecutor.h"
+
+#include <stdexcept>
+
+#include "convert/options/UDestOptions.h"
+#include "convert/options/UDestSetOptions.h"
+#include "convert/options/USourceOptions.h"
+#include "convert/options/USourceSetOptions.h"
+#include "convert/run/UBatchOutputer.h"
+#include "convert/run/UConvertOutputer.h"
+#include "convert/session/UConvertSession.h"
+#include "convert/session/UDataConvertModel.h"
+#include "db/UDBGlobalStore.h"
+#include "db/UDBObjectFactory.h"
+#include "log/ULog.h"
+#include "platform/Utf8.h"
+
+namespace larkspan {
+
+TConvertSessionExecutor::TConvertSessionExecutor() {
+  converter_.SetConvertItem(&item_);
+  converter_.OnNote = [this](const std::string& text) { OutputLine(text); };
+}
+
+TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::SetSession(TConvertSession* session) {
+  TSessionExecutor::SetSession(session);
+  converter_.SetConvertItem(&item_);
+}
+
+void TConvertSessionExecutor::Stop() {
+  // Another thread may call this: flags only, the run's thread says
+  // "Stopped".
+  stopRequested_.store(true, std::memory_order_relaxed);
+  converter_.Stop();
+}
+
+void TConvertSessionExecutor::OutputLine(const std::string& text) {
+  if (Outputer()) Outputer()->Output(text);
+  TLog::GetGlobalLogger().Debug(text);
+}
+
+bool TConvertSessionExecutor::Execute() {
+  TConvertSession* session = Session();
+  if (!session) throw std::logic_error("TConvertSessionExecutor.Execute: no session set");
+  if (SaveTemplateCopy) session->SaveTemplateCopy();
+  total_ = 0;
+  rowCounts_ = {};
+  failedNames_.clear();
+  stoppedReported_ = false;
+  stopped_ = false;
+  anyItemFailed_ = false;
+  anyErrorLimit_ = false;
+  converter_.ResetRunCounts();
+  bool result = false;
+  try {
+    itemCount_ = session->GetItemCount();
+    if (batchOutputer_) {
+      batchOutputer_->Start();
+      batchOutputer_->SetItemCount(itemCount_);
+    }
+    if (Outputer()) {
+      Outputer()->SetStatus(&converter_.Status());
+      Outputer()->AttachStatus();
+    }
+    ConvertItems();
+    result = true;
+  } catch (const std::exception& error) {
+    OutputLine(error.what());
+    TLog::GetGlobalLogger().Error("In TConvertSessionExecutor.Execute, " + std::string(error.what()));
+    anyItemFailed_ = true;
+  }
+  converter_.Status().DetachHandlers();
+  outcome_ = DecideOutcome(result);
+  return result;
+}
+
+TRunOutcome TConvertSessionExecutor::DecideOutcome(bool completed) const {
+  if (stopped_) return TRunOutcome::Stopped;
+  if (!completed || anyItemFailed_) return TRunOutcome::ItemFailed;
+  if (anyErrorLimit_) return TRunOutcome::ErrorLimit;
+  if (rowCounts_.Rejected > 0 || converter_.BadFileFailed()) return TRunOutcome::RowsRejected;
+  return TRunOutcome::Success;
+}
+
+void TConvertSessionExecutor::ConvertItems() {
+  TConvertSession& session = *Session();
+  const std::string word = GetSetItemsWord(session.ConvertTypeOptions().SourceType);
+  total_ = 0;
+  failedNames_.clear();
+  OutputLine("Start Convert");
+  int started = 0;
+  for (int i = 0; i < itemCount_ && !StopRequested(); ++i) {
+    ++started;
+    std::string name = "Item on index: " + std::to_string(i);
+    std::string connectionError;
+    if (!CheckConnections(connectionError)) {
+      ReportFailure(connectionError, "CheckConnection");
+      failedNames_.push_back(name);
+      anyItemFailed_ = true;
+      continue;
+    }
+    try {
+      session.ConfigOne(i);
+      std::string sourceName;
+      session.SourceSetOptions().SourceOptions().GetSourceName(sourceName);
+      if (!sourceName.empty()) name = sourceName;
+    } catch (const std::exception& error) {
+      OutputSessionNotes();
+      ReportFailure(error.what(), "ConvertSession.ConfigOne(" + std::to_string(i) + ")");
+      failedNames_.push_back(name);
+      anyItemFailed_ = true;
+      continue;
+    }
+    OutputSessionNotes();
+    if (!ConvertCurrentItem(i, name)) continue;
+  }
+  CloseSharedWriter();
+  if (StopRequested()) ReportStoppedOnce();
+  stopRequested_.store(false, std::memory_order_relaxed);
+  converter_.ClearStop();
+
+  rowCounts_ = converter_.RunCounts();
+  OutputLine("Total Convert Records: " + std::to_string(total_));
+  OutputLine("Rows written: " + std::to_string(rowCounts_.Written) + ", rejected: " +
+             std::to_string(rowCounts_.Rejected) + ", skipped: " + std::to_string(rowCounts_.Skipped));
+  OutputLine("End Convert");
+  if (itemCount_ > 1) {
+    const int failed = static_cast<int>(failedNames_.size());
+    OutputLine("Total " + std::to_string(itemCount_) + " " + word);
+    OutputLine("Converted " + std::to_string(started) + " " + word);
+    OutputLine("Succeeded " + std::to_string(started - failed) + " " + word);
+    OutputLine("Failed (partly) " + std::to_string(failed) + " " + word);
+    if (failed > 0) {
+      OutputLine("Failed (partly) " + word + ":");
+      for (const std::string& failedName : failedNames_) OutputLine(failedName);
+    }
+  }
+  if (batchOutputer_) batchOutputer_->EndItems(total_);
+}
+
+void TConvertSessionExecutor::FinishItem(int index) {
+  try {
+    Session()->AfterConvertOne(index);
+  } catch (const std::exception& error) {
+    const std::string text =
+        "ConvertSession.AfterConvertOne(" + std::to_string(index) + "): " + error.what();
+    TLog::GetGlobalLogger().Debug(text);
+    OutputLine(text);
+  }
+  OutputSessionNotes();
+}
+
+void TConvertSessionExecutor::OutputSessionNotes() {
+  for (const std::string& note : Session()->TakeNotes()) OutputLine(note);
+}
+
+bool TConvertSessionExecutor::ConvertCurrentItem(int index, const std::string& name) {
+  TConvertSession& session = *Session();
+  item_.Configure(session);
+  SetWriterFlags(index);
+  std::int64_t converted = 0;
+  bool hadErrors = false;
+  if (item_.DestOptions->NeedWrite()) {
+    try {
+      converter_.Execute();
+    } catch (const std::exception& error) {
+      const char* step = converter_.StepName();
+      TLog::GetGlobalLogger().Debug("MaybeExceptReason: " + std::string(*step ? step : error.what()) +
+                                    " , DataIndex: " + std::to_string(converter_.DataIndex()) + ". ");
+      if (converter_.StopRequested()) ReportStoppedOnce();
+      ReportFailure(error.what(), "GridDataConverter.Execute");
+      failedNames_.push_back(name);
+      anyItemFailed_ = true;
+      FinishItem(index);
+      return false;
+    }
+    converted = converter_.Status().ConvertedRows;
+    hadErrors = converter_.Status().ErrorCount > 0;
+  }
+  FinishItem(index);
+  total_ += converted;
+  const bool stopped = item_.DestOptions->NeedWrite() && converter_.StopRequested();
+  if (stopped) ReportStoppedOnce();
+  if (converter_.StoppedByErrorLimit()) anyErrorLimit_ = true;
+  // Rows that failed may mean a server went away: then the item failed.
+  std::string connectionError;
+  if (hadErrors && !CheckConnections(connectionError)) {
+    ReportFailure(connectionError, "CheckConnection");
+    failedNames_.push_back(name);
+    anyItemFailed_ = true;
+    return false;
+  }
+  const bool partly = stopped || hadErrors;
+  if (partly) failedNames_.push_back(name);
+  ReportItemStatus(partly ? "Partly" : "Success");
+  return true;
+}
+
+void TConvertSessionExecutor::SetWriterFlags(int index) {
+  TDestRunFlags flags = item_.DestOptions->RunFlags;
+  if (!flags.ItemConfigured) {
+    // No item map told the destination: many sources into one table when
+    // the kind says so.
+    flags.ManyToOne = Session()->ConvertTypeOptions().IsNTo1() && itemCount_ > 1;
+    flags.FirstItem = index == 0;
+    flags.LastItem = index == itemCount_ - 1;
+  }
+  // A shared writer is opened by the first item that gets that far (an
+  // earlier one may have failed before), and closed by the last item or,
+  // when that one fails before, at the end of the run.
+  item_.ContinuesWriter = flags.ManyToOne && converter_.OpenWriter() != nullptr;
+  item_.FinishesWriter = !flags.ManyToOne || flags.LastItem || index == itemCount_ - 1;
+}
+
+void TConvertSessionExecutor::CloseSharedWriter() {
+  if (!converter_.OpenWriter()) return;
+  try {
+    converter_.CloseOpenWriter();
+  } catch (const std::exception& error) {
+    ReportFailure(error.what(), "GridDataConverter.CloseOpenWriter");
+    anyItemFailed_ = true;
+  }
+}
+
+bool TConvertSessionExecutor::CheckConnections(std::string& error) const {
+  struct TSide {
+    const char* Word;
+    TDBObjectFactory* Factory;
+  };
+  const TSide sides[] = {{"source", TDBGlobalStore::SourceDBObjectFactory()},
+                         {"target", TDBGlobalStore::TargetDBObjectFactory()}};
+  for (const TSide& side : sides) {
+    if (!side.Factory) continue;
+    TDBLogon& logon = side.Factory->GetDBLogon();
+    if (logon.CheckConnection()) continue;
+    error = std::string("The connection to the ") + side.Word + " database " + logon.GetConnectionName() +
+            " is lost, and connecting again failed";
+    TLog::GetLogger("cmdline").Error(error);
+    return false;
+  }
+  return true;
+}
+
+void TConvertSessionExecutor::ReportStoppedOnce() {
+  stopped_ = true;
+  if (stoppedReported_) return;
+  stoppedReported_ = true;
+  OutputLine("Stopped");
+}
+
+void TConvertSessionExecutor::ReportFailure(const std::string& message, const std::string& step) {
+  OutputLine("Convert Failed");
+  OutputLine("ConvertSessionExecutor.Convert " + step + " Exception");
+  OutputLine(message);
+  if (TrimBlanks(message) == "I/O error 32") {
+    OutputLine("Please close data file if it is opened in other application.");
+  }
+  ReportItemStatus("Failed");
+  TLog::GetGlobalLogger().Error("In " + step + ", " + message);
+}
+
+void TConvertSessionExecutor::ReportItemStatus(const std::string& status) {
+  if (!batchOutputer_) return;
+  TConvertSession& session = *Session();
+  batchOutputer_->BeginItem(session.GetCurrentItemName());
+  batchOutputer_->SetItemStatus(status);
+  if (status != "Failed") batchOutputer_->SetItemRows(converter_.Status().ConvertedRows);
+  batchOutputer_->SetItemDest(session.GetCurrentDestName());
+}
+
+}  // namespace larkspan
