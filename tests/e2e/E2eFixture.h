@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,15 +120,35 @@ inline ::testing::AssertionResult HasLinesInOrder(const std::string& logFile, co
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The rows the log's last summary says were written; -1 without one.
-inline std::int64_t RowsWrittenInLog(const std::string& logFile) {
-  static const std::string kWritten = "Rows written: ";
+struct TRowCounts {
   std::int64_t written = -1;
+  std::int64_t rejected = -1;
+  std::int64_t skipped = -1;
+};
+
+// What the log's last summary says of the rows ("Rows written: W, rejected:
+// R, skipped: S"); -1 each without one.
+inline TRowCounts RowCountsInLog(const std::string& logFile) {
+  static const std::string kWritten = "Rows written: ";
+  TRowCounts counts;
   for (const std::string& line : FileLines(logFile)) {
     const std::size_t at = line.find(kWritten);
-    if (at != std::string::npos) written = std::stoll(line.substr(at + kWritten.size()));
+    if (at == std::string::npos) continue;
+    long long written = -1, rejected = -1, skipped = -1;
+    if (std::sscanf(line.c_str() + at, "Rows written: %lld, rejected: %lld, skipped: %lld", &written, &rejected,
+                    &skipped) == 3) {
+      counts = {written, rejected, skipped};
+    }
   }
-  return written;
+  return counts;
+}
+
+inline std::int64_t RowsWrittenInLog(const std::string& logFile) { return RowCountsInLog(logFile).written; }
+
+inline std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 class E2eTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -101,27 +102,45 @@ TEST_F(InterruptionTest, TheSourceServerKilledFailsTheItemAndKeepsWhatWasWritten
   ::kill(source.Pid(), SIGKILL);
   const ProgramEnding ending = program.Wait();
   EXPECT_EQ(ending.exitCode, 4) << test::ReadBytes(LogFile());
-  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Convert Failed", "Rows written: ", "End Convert"}));
+  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Convert Failed",
+                                          "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                                          "The connection to the source database " + source.User() + "@" +
+                                              source.Host() + ":" + std::to_string(source.Port()) + ":e2e_kill",
+                                          "Rows written: ", "End Convert"}));
   const std::int64_t written = QueryCount(TargetSql(), "SELECT COUNT(*) FROM e2e_big");
   EXPECT_EQ(RowsWrittenInLog(LogFile()), written) << test::ReadBytes(LogFile());
   EXPECT_LT(written, kBigRows);
 }
 
+// Without an error limit, so that only the lost connection can end the item.
 TEST_F(InterruptionTest, TheTargetServerKilledFailsTheItem) {
   TestMariaDb target;
   CreateBigTable(SourceSql());
   CreateBigDest(*OpenMysqlOn(target));
+  const std::string session = Session(Source(), SourceDatabase(), target);
+  test::WriteBytes(session, ReplaceFirst(test::ReadBytes(session), "ErrorsToAllow=50", "ErrorsToAllow=0"));
 
-  RunningProgram program({"session=" + Session(Source(), SourceDatabase(), target), "logfile=" + LogFile()},
-                         folder_.Path());
+  RunningProgram program({"session=" + session, "logfile=" + LogFile()}, folder_.Path());
   ASSERT_TRUE(WaitForRowsInFlight(target, program)) << test::ReadBytes(LogFile());
   ::kill(target.Pid(), SIGKILL);
   const ProgramEnding ending = program.Wait();
   EXPECT_EQ(ending.exitCode, 4) << test::ReadBytes(LogFile());
-  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Convert Failed", "End Convert"}));
-  const std::int64_t written = RowsWrittenInLog(LogFile());
-  EXPECT_GE(written, 0);
-  EXPECT_LT(written, kBigRows);
+  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Convert Failed",
+                                          "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                                          "The connection to the target database " + target.User() + "@" +
+                                              target.Host() + ":" + std::to_string(target.Port()) + ":" +
+                                              target.Database(),
+                                          "End Convert"}))
+      << "the run reads no further once the target is gone";
+  const TRowCounts counts = RowCountsInLog(LogFile());
+  EXPECT_GT(counts.written, 0);
+  // The rows of the statement that found the server gone are rejected and
+  // kept; no row after them was read.
+  EXPECT_GT(counts.rejected, 0);
+  EXPECT_LE(counts.rejected, 500);
+  const std::string bad = test::ReadBytes(BadFile("dbo.e2e_big_bad.csv"));
+  EXPECT_EQ(static_cast<std::int64_t>(std::count(bad.begin(), bad.end(), '\n')), counts.rejected)
+      << "one line per rejected row";
 }
 
 }  // namespace

@@ -54,9 +54,15 @@ TEST_F(RowErrorsTest, BadRowsGoToTheBadRecordsFileAndTheGoodOnesLand) {
   struct stat info {};
   ASSERT_EQ(::stat(badFile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "it holds row values";
-  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "24 records    Elapsed: ", "6 rows can not convert.",
-                                          "Please see the Bad File: " + badFile + ".", "Total Convert Records: 24",
+  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Write Data Error, at:  Row 5", "Write Data Error, at:  Row 30",
+                                          "Please see the Bad File: " + badFile + ".",
+                                          "] 24 records    Elapsed: 00:00:",
+                                          "Total Convert Records: 24",
                                           "Rows written: 24, rejected: 6, skipped: 0", "End Convert"}));
+  bool summarised = false;
+  for (const std::string& line : FileLines(LogFile()))
+    summarised = summarised || (Contains(line, "] 24 records    Elapsed: ") && line.ends_with(".  6 rows can not convert."));
+  EXPECT_TRUE(summarised) << test::ReadBytes(LogFile());
 }
 
 TEST_F(RowErrorsTest, TheErrorLimitStopsTheRun) {

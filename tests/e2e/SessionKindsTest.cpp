@@ -210,10 +210,11 @@ TEST_F(SessionKindsTest, TheLogHoldsTheRunsLinesInOrder) {
   EXPECT_EQ(ending.exitCode, 0);
   EXPECT_TRUE(HasLinesInOrder(LogFile(), {
                                              "] [info]\t" + session,
-                                             "] [info]\tSourceOptions.PrepareConvert",
                                              "] Start Convert",
+                                             "] [info]\tSourceOptions.PrepareConvert",
+                                             "] [info]\tDestOptions.PrepareConvert",
                                              "] From Table: dbo.e2e_people",
-                                             "e2e_logged",
+                                             "] To Table: `" + DestSchema() + "`.`e2e_logged`",
                                              "] 40 records    Elapsed: 00:00:",
                                              "] Total Convert Records: 40",
                                              "] Rows written: 40, rejected: 0, skipped: 0",

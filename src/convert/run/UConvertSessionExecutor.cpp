@@ -173,6 +173,11 @@ bool TConvertSessionExecutor::ConvertCurrentItem(int index, const std::string& n
       ReportFailure(error.what(), "GridDataConverter.Execute");
       failedNames_.push_back(name);
       anyItemFailed_ = true;
+      // The error may be a server that went away, which its message need
+      // not name: the check names it in the log (and connects again when
+      // it can, for the item's last step).
+      std::string connectionError;
+      CheckConnections(connectionError);
       FinishItem(index);
       return false;
     }

@@ -17,6 +17,15 @@ public:
   const std::string SqlState;
 };
 
+// The connection itself failed, not the statement: the server went away or
+// the link to it broke. The connection takes no further statement until it
+// is opened again. Thrown by the MySQL provider; the number and state are
+// the client library's.
+class EConnectionLost : public EDatabaseError {
+public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // A statement that waited longer than the connection's read timeout for the
 // server's next answer.
 class EReadTimeout : public EDatabaseError {
@@ -26,5 +35,12 @@ public:
                            std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"),
                        0, "HYT00") {}
 };
+
+// The error says nothing about the statement or its values: the server
+// cannot be reached, or did not answer in time. Sending the same rows again,
+// or the next ones, on this connection would only fail the same way.
+inline bool IsConnectionFailure(const EDatabaseError& error) {
+  return dynamic_cast<const EConnectionLost*>(&error) != nullptr || dynamic_cast<const EReadTimeout*>(&error) != nullptr;
+}
 
 }  // namespace larkspan::data

@@ -101,6 +101,32 @@ TEST_F(MysqlWriteStrategyTest, OneBadRowAmongFiveHundredLandsTheOther499) {
             (std::vector<TRow>{{"name 499", std::nullopt}}));
 }
 
+// A connection lost between two statements: the statement that finds it
+// gone fails the step at once, its rows come back once as failed rows, and
+// no row is tried on its own against the dead connection.
+TEST_F(MysqlWriteStrategyTest, ValuesArrayFailsTheStepWhenTheConnectionIsLost) {
+  UseTable("s_va_lost", "(id int primary key, name varchar(20)) engine=InnoDB");
+  writer_->BeforeWork();
+  const std::vector<TRow> rows = NumberedRows(1, 1000);
+  for (std::size_t n = 0; n < 500; ++n) WriteRow(rows[n]);
+  const std::string id = *Select("select connection_id()")[0][0];
+  auto other = test::OpenMysql();
+  other->ExecSQL("kill connection " + id);
+  for (std::size_t n = 500; n < 999; ++n) WriteRow(rows[n]);
+  EXPECT_TRUE(events_.Errors.empty()) << "nothing sent yet";
+  EXPECT_ANY_THROW(WriteRow(rows[999]));
+  std::vector<std::int64_t> reported;
+  for (const TRowError& error : events_.Errors) reported.push_back(error.RowIndex);
+  std::vector<std::int64_t> expected(500);
+  std::iota(expected.begin(), expected.end(), 500);
+  EXPECT_EQ(reported, expected);
+  ASSERT_FALSE(events_.Errors.empty());
+  EXPECT_TRUE(Contains(events_.Errors[0].Message, "The connection failed, so the row was not written:\r\n"))
+      << events_.Errors[0].Message;
+  EXPECT_EQ(ValuesArray().StatementCount(), 2) << "no row went again on its own";
+  EXPECT_EQ(*test::SelectRows(*other, "select count(*) from s_va_lost")[0][0], "500");
+}
+
 // Strict mode: a value the column cannot hold is the row's error, never a
 // value cut or clamped to fit; in both strategies.
 TEST_F(MysqlWriteStrategyTest, DataTheColumnCannotHoldIsARowError) {

@@ -25,20 +25,29 @@ void ThrowIfReadTimedOut(MYSQL* connection, unsigned error, int osError) {
   throw EReadTimeout(std::string(host) + ":" + std::to_string(port), static_cast<int>(seconds));
 }
 
+[[noreturn]] void Throw(const char* message, unsigned error, const char* sqlState) {
+  switch (error) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+      throw EConnectionLost(message, static_cast<int>(error), sqlState);
+    default:
+      throw EDatabaseError(message, static_cast<int>(error), sqlState);
+  }
+}
+
 }  // namespace
 
 void ThrowMysqlError(MYSQL* connection) {
   const int osError = errno;
   ThrowIfReadTimedOut(connection, mysql_errno(connection), osError);
-  throw EDatabaseError(mysql_error(connection), static_cast<int>(mysql_errno(connection)),
-                       mysql_sqlstate(connection));
+  Throw(mysql_error(connection), mysql_errno(connection), mysql_sqlstate(connection));
 }
 
 void ThrowMysqlStatementError(MYSQL_STMT* statement) {
   const int osError = errno;
   ThrowIfReadTimedOut(statement->mysql, mysql_stmt_errno(statement), osError);
-  throw EDatabaseError(mysql_stmt_error(statement), static_cast<int>(mysql_stmt_errno(statement)),
-                       mysql_stmt_sqlstate(statement));
+  Throw(mysql_stmt_error(statement), mysql_stmt_errno(statement), mysql_stmt_sqlstate(statement));
 }
 
 void ThrowMysqlDriverError(const std::string& message) { throw EDatabaseError(message); }
