@@ -66,7 +66,7 @@ status=0
   mysql_username="$MYSQL_USER" mysql_password="$MYSQL_PASSWORD" mysql_database="$MYSQL_DATABASE" ||
   status=$?
 
-mariadb_client=(mariadb --no-defaults --protocol=TCP -h "$MYSQL_HOST" -P "$MYSQL_PORT" -u "$MYSQL_USER" "$MYSQL_DATABASE")
+mariadb_client=(mariadb --no-defaults --default-character-set=utf8mb4 --protocol=TCP -h "$MYSQL_HOST" -P "$MYSQL_PORT" -u "$MYSQL_USER" "$MYSQL_DATABASE")
 row_count() {
   MYSQL_PWD=$MYSQL_PASSWORD "${mariadb_client[@]}" -N -B -e "SELECT COUNT(*) FROM \`$1\`" 2> /dev/null || echo missing
 }
@@ -89,7 +89,7 @@ for table in "${COPIED_TABLES[@]}"; do
   if [[ $count == missing || $count == 0 ]] && ((status == 0)); then status=1; fi
 done
 echo "Look at them with the mariadb client:"
-echo "  (source $state/servers.env && MYSQL_PWD=\$MYSQL_PASSWORD mariadb --no-defaults --protocol=TCP \\"
-echo "     -h \$MYSQL_HOST -P \$MYSQL_PORT -u \$MYSQL_USER \$MYSQL_DATABASE -e 'SELECT COUNT(*) FROM orders')"
+echo "  (source $state/servers.env && MYSQL_PWD=\$MYSQL_PASSWORD mariadb --no-defaults --default-character-set=utf8mb4 \\"
+echo "     --protocol=TCP -h \$MYSQL_HOST -P \$MYSQL_PORT -u \$MYSQL_USER \$MYSQL_DATABASE -e 'SELECT * FROM order_summary LIMIT 5')"
 echo "Stop the servers: scripts/sample-servers.sh stop $state"
 exit "$status"
