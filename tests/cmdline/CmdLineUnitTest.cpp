@@ -258,7 +258,9 @@ TEST_F(CmdLineOutcomeTest, TheWriteStrategyParameterOverridesTheSessions) {
                                         executor.RunningSession()->DestSetOptions().DestOptions());
                                     seen = dest.TableOptions().WriteStrategy;
                                   }}};
-    EXPECT_EQ(Run(std::vector<std::string>{"session=" + session, LogParam()} + params), 0);
+    std::vector<std::string> arguments{"session=" + session, LogParam()};
+    arguments.insert(arguments.end(), params.begin(), params.end());
+    EXPECT_EQ(Run(arguments), 0);
     EXPECT_EQ(seen, strategy);
   }
   std::filesystem::remove(LogFile());
