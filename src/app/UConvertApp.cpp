@@ -18,6 +18,9 @@ void TConvertApp::Construct() {
     CreateObjects();
     TConvertGlobalStore::SetSessionObjectFactory(SessionObjectFactory.get());
     TConvertGlobalStore::SetReadDateTimeAsText(ReadDateTimeAsText());
+    LogonBatchFileCreator = std::make_unique<TLogonBatchFileCreator>();
+    LogonBatchFileCreator->SourceLogonOption = GetSourceLogonOption();
+    LogonBatchFileCreator->TargetLogonOption = GetTargetLogonOption();
   } catch (const std::exception& e) {
     // Whatever the mode, a failed start is shown; the process then ends
     // without a run.
@@ -29,6 +32,7 @@ void TConvertApp::Construct() {
 TConvertApp::~TConvertApp() {
   TConvertGlobalStore::SetSessionObjectFactory(nullptr);
   SessionObjectFactory.reset();
+  LogonBatchFileCreator.reset();
 }
 
 int TConvertApp::Run() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/UApp.h"
+#include "cmdline/ULogonBatchFileCreator.h"
 #include "convert/session/UConvertSessionObjectFactory.h"
 
 namespace larkspan {
@@ -18,6 +19,8 @@ public:
 
   // The registry of session kinds, published in the global store.
   std::unique_ptr<TConvertSessionObjectFactory> SessionObjectFactory;
+  // Makes batch files that run a saved session with the current logons.
+  std::unique_ptr<TLogonBatchFileCreator> LogonBatchFileCreator;
 
   // Frees the application object once the body has run.
   int Run() override;
@@ -27,6 +30,9 @@ public:
   virtual void CreateSessionObjectFactory() = 0;
   // Copied once into the global flag that the database readers consult.
   virtual bool ReadDateTimeAsText() const { return false; }
+  // The logon settings of each side; nil for a side the product has not.
+  virtual TDBLogonOption* GetSourceLogonOption() { return nullptr; }
+  virtual TDBLogonOption* GetTargetLogonOption() { return nullptr; }
 
 protected:
   void Construct() override;

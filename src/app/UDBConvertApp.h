@@ -40,8 +40,8 @@ public:
   // connected, else empty.
   std::string GetSourceDBInfo();
   std::string GetTargetDBInfo();
-  TDBLogonOption* GetSourceLogonOption();
-  TDBLogonOption* GetTargetLogonOption();
+  TDBLogonOption* GetSourceLogonOption() override;
+  TDBLogonOption* GetTargetLogonOption() override;
 
   virtual void InitSourceDBType() = 0;
   virtual void InitTargetDBType() = 0;

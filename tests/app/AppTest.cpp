@@ -91,6 +91,11 @@ TEST_F(AppShellTest, CommandLineRunUsesNoWindowAndWritesNoExceptionLog) {
   EXPECT_EQ(app.TargetDBObjectFactory->GetConnection().ProviderName, "MySQL");
   EXPECT_EQ(app.GetTargetLogonOption()->GetDBType(), "Mysql");
   EXPECT_EQ(app.GetSourceDBInfo(), "") << "not connected";
+  // Batch files carry the logons of both sides.
+  ASSERT_NE(app.LogonBatchFileCreator, nullptr);
+  EXPECT_EQ(app.LogonBatchFileCreator->SourceLogonOption, app.GetSourceLogonOption());
+  EXPECT_EQ(app.LogonBatchFileCreator->TargetLogonOption, app.GetTargetLogonOption());
+  EXPECT_NE(app.GetSourceLogonOption(), nullptr);
   // Each side's convert factory works on that side's connection.
   ASSERT_NE(app.SourceConvertObjectFactory, nullptr);
   EXPECT_EQ(app.SourceConvertObjectFactory->Connection(), &app.SourceDBObjectFactory->GetConnection());

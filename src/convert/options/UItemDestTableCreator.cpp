@@ -91,9 +91,10 @@ bool TItemDestTableCreator::CreateMissingTable(TSourceOptions& source, TTableDes
     }
     return true;
   } catch (const std::exception& e) {
-    Log().Error("Cannot create destination table " + (schema.empty() ? "" : schema + ".") + table +
-                ": " + e.what());
-    return true;
+    const std::string message = "Cannot create destination table " +
+                                (schema.empty() ? "" : schema + ".") + table + ": " + e.what();
+    Log().Error(message);
+    throw std::runtime_error(message);
   }
 }
 

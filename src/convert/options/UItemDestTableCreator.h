@@ -30,10 +30,9 @@ class TItemDestTableCreator {
                      const std::string& destTable);
 
   // The one table of a one-table session: when it is named and missing,
-  // creates it and points `dest` at the created name. A failure is logged
-  // at error level and swallowed: the caller's next step, which reads the
-  // table, fails then with the server's message. True when the table was
-  // missing, whether or not it could be created.
+  // creates it and points `dest` at the created name; true when it did. A
+  // failure is logged at error level and raised with the server's message,
+  // so the item fails for the reason the table is missing.
   bool CreateMissingTable(TSourceOptions& source, TTableDestOptions& dest);
 
   // The index statements of the table created last, once; nothing when no

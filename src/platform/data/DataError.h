@@ -26,6 +26,13 @@ public:
   using EDatabaseError::EDatabaseError;
 };
 
+// The server or the client library does not allow a statement to load
+// rows from the client (LOAD DATA LOCAL INFILE switched off).
+class ELocalDataRefused : public EDatabaseError {
+public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // A statement that waited longer than the connection's read timeout for the
 // server's next answer.
 class EReadTimeout : public EDatabaseError {
@@ -40,7 +47,8 @@ public:
 // cannot be reached, or did not answer in time. Sending the same rows again,
 // or the next ones, on this connection would only fail the same way.
 inline bool IsConnectionFailure(const EDatabaseError& error) {
-  return dynamic_cast<const EConnectionLost*>(&error) != nullptr || dynamic_cast<const EReadTimeout*>(&error) != nullptr;
+  return dynamic_cast<const EConnectionLost*>(&error) != nullptr ||
+         dynamic_cast<const EReadTimeout*>(&error) != nullptr;
 }
 
 }  // namespace larkspan::data

@@ -353,5 +353,38 @@ TEST_F(RunTest, WriterNotesReachTheOutput) {
   EXPECT_EQ(DestIds("run_note_dest"), Range(1, 3));
 }
 
+// A destination table that is missing is created from the source during
+// the run, its rows copied and its indexes built after them; an index the
+// target cannot take is named in the output, not dropped in silence.
+TEST_F(RunTest, AMissingDestinationIsCreatedAndAnIndexLeftOutIsReported) {
+  // 16,000 characters do not fit a utf8mb4 row: a and b become text.
+  source_.Exec("if object_id('run_wide') is not null drop table run_wide");
+  source_.Exec("create table run_wide (id int not null primary key, n int, a nvarchar(4000), "
+               "b varchar(8000), c varchar(4000))");
+  source_.Exec("create unique index ux_a on run_wide (a)");
+  source_.Exec("create index ix_n on run_wide (n)");
+  source_.Exec("insert into run_wide values (1, 10, N'\u00e9t\u00e9', 'x', 'y'), (2, 20, NULL, 'z', NULL)");
+  MakeDest("run_wide_copy");
+  auto session = TableSession("run_wide", "run_wide_copy");
+  target_.Exec("drop table run_wide_copy");
+  // No write fields: every column of the table that is made.
+  session->DestSetOptions().DestOptions().ClearFields();
+
+  auto executor = NewExecutor();
+  executor->SetSession(session.get());
+  executor->SetOutputer(&outputer_);
+  ASSERT_TRUE(executor->Execute()) << outputer_.Text();
+  EXPECT_EQ(executor->Outcome(), TRunOutcome::Success) << outputer_.Text();
+  EXPECT_EQ(DestIds("run_wide_copy"), Range(1, 2));
+  EXPECT_TRUE(outputer_.Has(
+      "Index ux_a (a) of table run_wide_copy is not created: MySQL can not index column a of type text."))
+      << outputer_.Text();
+  data::TQuery query(target_.Connection());
+  query.SetSQL("select count(*) from information_schema.statistics where table_schema = database() "
+               "and table_name = 'run_wide_copy' and index_name = 'ix_n'");
+  query.Open();
+  EXPECT_EQ(query.Field(0).AsLargeInt(), 1) << "the index built after the rows";
+}
+
 }  // namespace
 }  // namespace larkspan::test

@@ -30,6 +30,7 @@
 #include "convert/session/UVestmarSessionObjectFactory.h"
 #include "core/URttiUtil.h"
 #include "platform/data/Query.h"
+#include "schema/mysql/UMysqlSchemaClassInit.h"
 
 namespace larkspan::test {
 
@@ -78,6 +79,7 @@ class RunTest : public ::testing::Test {
     registry_.Initialize();
     TConvertGlobalStore::SetSessionObjectFactory(&registry_);
     RegisterConvertRunClasses();
+    RegisterMysqlSchemaClasses();
   }
   void TearDown() override { TConvertGlobalStore::SetSessionObjectFactory(nullptr); }
 
