@@ -104,21 +104,25 @@ inline std::vector<std::string> FileLines(const std::string& path) {
 }
 
 // Each text found in a later line than the one before it.
-inline ::testing::AssertionResult HasLinesInOrder(const std::string& logFile, const std::vector<std::string>& texts) {
+inline ::testing::AssertionResult HasLinesInOrder(const std::string& logFile,
+                                                  const std::vector<std::string>& texts) {
   const std::vector<std::string> lines = FileLines(logFile);
   std::size_t line = 0;
   for (const std::string& text : texts) {
     while (line < lines.size() && lines[line].find(text) == std::string::npos) ++line;
     if (line == lines.size()) {
-      return ::testing::AssertionFailure() << "no line holding \"" << text << "\" after the earlier ones in:\n"
-                                           << test::ReadBytes(logFile);
+      return ::testing::AssertionFailure()
+             << "no line holding \"" << text << "\" after the earlier ones in:\n"
+             << test::ReadBytes(logFile);
     }
     ++line;
   }
   return ::testing::AssertionSuccess();
 }
 
-inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 struct TRowCounts {
   std::int64_t written = -1;
@@ -135,15 +139,17 @@ inline TRowCounts RowCountsInLog(const std::string& logFile) {
     const std::size_t at = line.find(kWritten);
     if (at == std::string::npos) continue;
     long long written = -1, rejected = -1, skipped = -1;
-    if (std::sscanf(line.c_str() + at, "Rows written: %lld, rejected: %lld, skipped: %lld", &written, &rejected,
-                    &skipped) == 3) {
+    if (std::sscanf(line.c_str() + at, "Rows written: %lld, rejected: %lld, skipped: %lld",
+                    &written, &rejected, &skipped) == 3) {
       counts = {written, rejected, skipped};
     }
   }
   return counts;
 }
 
-inline std::int64_t RowsWrittenInLog(const std::string& logFile) { return RowCountsInLog(logFile).written; }
+inline std::int64_t RowsWrittenInLog(const std::string& logFile) {
+  return RowCountsInLog(logFile).written;
+}
 
 inline std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
@@ -155,7 +161,9 @@ class E2eTest : public ::testing::Test {
  protected:
   std::string File(const std::string& name) const { return folder_.File(name); }
   std::string LogFile() const { return File("run.log"); }
-  std::string BadFile(const std::string& name) const { return userFolders_.Root() + "/Documents/Larkspan/" + name; }
+  std::string BadFile(const std::string& name) const {
+    return userFolders_.Root() + "/Documents/Larkspan/" + name;
+  }
 
   static testsupport::TestMsSqlStandIn& Source() { return testsupport::TestMsSqlStandIn::Shared(); }
   static testsupport::TestMariaDb& Target() { return testsupport::TestMariaDb::Shared(); }
@@ -171,7 +179,9 @@ class E2eTest : public ::testing::Test {
     return *target_;
   }
 
-  std::vector<std::string> Logon() const { return LogonParams(Source(), SourceDatabase(), Target()); }
+  std::vector<std::string> Logon() const {
+    return LogonParams(Source(), SourceDatabase(), Target());
+  }
 
   // Runs the program with the logon parameters, the given ones and the log file.
   ProgramEnding Run(const std::vector<std::string>& params) {

@@ -36,12 +36,15 @@ class RunningProgram {
       : RunningProgram(LARKSPAN_EXECUTABLE, params, folder) {}
 
   // Starts another program by its full path.
-  RunningProgram(const std::string& program, const std::vector<std::string>& params, const std::string& folder)
+  RunningProgram(const std::string& program, const std::vector<std::string>& params,
+                 const std::string& folder)
       : out_(folder + "/stdout"), err_(folder + "/stderr") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& param : params) argv.push_back(const_cast<char*>(param.c_str()));
     argv.push_back(nullptr);
@@ -122,7 +125,8 @@ inline std::vector<std::string> LogonParams(const testsupport::TestMsSqlStandIn&
   };
 }
 
-inline std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+inline std::vector<std::string> Concat(std::vector<std::string> a,
+                                       const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }

@@ -18,25 +18,29 @@ class RowErrorsTest : public E2eTest {
   template <class IsBad>
   void CreateCodes(const std::string& table, int count, IsBad isBad) {
     SourceSql().ExecSQL("IF OBJECT_ID('dbo." + table + "') IS NOT NULL DROP TABLE dbo." + table);
-    SourceSql().ExecSQL("CREATE TABLE dbo." + table + " (id int NOT NULL PRIMARY KEY, code nvarchar(20) NOT NULL)");
+    SourceSql().ExecSQL("CREATE TABLE dbo." + table +
+                        " (id int NOT NULL PRIMARY KEY, code nvarchar(20) NOT NULL)");
     std::string values;
     for (int id = 1; id <= count; ++id) {
       if (!values.empty()) values += ",";
-      values += "(" + std::to_string(id) + ", N'" + (isBad(id) ? "TOO-LONG-" : "c") + std::to_string(id) + "')";
+      values += "(" + std::to_string(id) + ", N'" + (isBad(id) ? "TOO-LONG-" : "c") +
+                std::to_string(id) + "')";
       if (id % 1000 == 0 || id == count) {
         SourceSql().ExecSQL("INSERT INTO dbo." + table + " VALUES " + values);
         values.clear();
       }
     }
     TargetSql().ExecSQL("DROP TABLE IF EXISTS `" + table + "`");
-    TargetSql().ExecSQL("CREATE TABLE `" + table + "` (id int NOT NULL PRIMARY KEY, code varchar(5) NOT NULL)");
+    TargetSql().ExecSQL("CREATE TABLE `" + table +
+                        "` (id int NOT NULL PRIMARY KEY, code varchar(5) NOT NULL)");
   }
 };
 
 TEST_F(RowErrorsTest, BadRowsGoToTheBadRecordsFileAndTheGoodOnesLand) {
   CreateCodes("e2e_codes", 30, [](int id) { return id % 5 == 0; });
   const ProgramEnding ending = RunSession(
-      SessionKeys::TableToTable("dbo", "e2e_codes", DestSchema(), "e2e_codes").Set("LoadType", "0"), "codes.uld");
+      SessionKeys::TableToTable("dbo", "e2e_codes", DestSchema(), "e2e_codes").Set("LoadType", "0"),
+      "codes.uld");
   EXPECT_EQ(ending.exitCode, 4) << test::ReadBytes(LogFile());
 
   Rows good;
@@ -54,25 +58,28 @@ TEST_F(RowErrorsTest, BadRowsGoToTheBadRecordsFileAndTheGoodOnesLand) {
   struct stat info {};
   ASSERT_EQ(::stat(badFile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "it holds row values";
-  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Write Data Error, at:  Row 5", "Write Data Error, at:  Row 30",
-                                          "Please see the Bad File: " + badFile + ".",
-                                          "] 24 records    Elapsed: 00:00:",
-                                          "Total Convert Records: 24",
-                                          "Rows written: 24, rejected: 6, skipped: 0", "End Convert"}));
+  EXPECT_TRUE(HasLinesInOrder(
+      LogFile(), {"Start Convert", "Write Data Error, at:  Row 5", "Write Data Error, at:  Row 30",
+                  "Please see the Bad File: " + badFile + ".",
+                  "] 24 records    Elapsed: 00:00:", "Total Convert Records: 24",
+                  "Rows written: 24, rejected: 6, skipped: 0", "End Convert"}));
   bool summarised = false;
   for (const std::string& line : FileLines(LogFile()))
-    summarised = summarised || (Contains(line, "] 24 records    Elapsed: ") && line.ends_with(".  6 rows can not convert."));
+    summarised = summarised || (Contains(line, "] 24 records    Elapsed: ") &&
+                                line.ends_with(".  6 rows can not convert."));
   EXPECT_TRUE(summarised) << test::ReadBytes(LogFile());
 }
 
 TEST_F(RowErrorsTest, TheErrorLimitStopsTheRun) {
   constexpr int kRows = 3000;
   CreateCodes("e2e_limit", kRows, [](int id) { return id <= 40 && id % 4 == 0; });
-  const ProgramEnding ending = RunSession(
-      SessionKeys::TableToTable("dbo", "e2e_limit", DestSchema(), "e2e_limit").Set("ErrorsToAllow", "3"),
-      "limit.uld");
+  const ProgramEnding ending =
+      RunSession(SessionKeys::TableToTable("dbo", "e2e_limit", DestSchema(), "e2e_limit")
+                     .Set("ErrorsToAllow", "3"),
+                 "limit.uld");
   EXPECT_EQ(ending.exitCode, 4) << test::ReadBytes(LogFile());
-  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Maxinum error count (3) exceeded. ", "End Convert"}));
+  EXPECT_TRUE(HasLinesInOrder(
+      LogFile(), {"Start Convert", "Maxinum error count (3) exceeded. ", "End Convert"}));
   const std::int64_t written = QueryCount(TargetSql(), "SELECT COUNT(*) FROM e2e_limit");
   EXPECT_EQ(RowsWrittenInLog(LogFile()), written);
   EXPECT_LT(written, kRows - 10) << "the rows after the stop were not read";
@@ -81,7 +88,8 @@ TEST_F(RowErrorsTest, TheErrorLimitStopsTheRun) {
 
 TEST_F(RowErrorsTest, AFailedLogonSaysWhyAndRunsNothing) {
   TargetSql().ExecSQL("DROP TABLE IF EXISTS e2e_never");
-  const SessionKeys keys = SessionKeys::TableToTable("dbo", "e2e_never_source", DestSchema(), "e2e_never");
+  const SessionKeys keys =
+      SessionKeys::TableToTable("dbo", "e2e_never_source", DestSchema(), "e2e_never");
   const std::string plain = keys.Write(File("plain.uld"));
   const std::string sourceOnly = keys.Write(File("source-only.uld"));
   SourceLogonOption(Source(), SourceDatabase()).SaveToIni(sourceOnly, "SourceDB");
@@ -108,9 +116,11 @@ TEST_F(RowErrorsTest, AFailedLogonSaysWhyAndRunsNothing) {
        "[error]\tCan not via cmd login database " + SourceDatabase() + ". "},
       {"unknown SQL Server database", Concat(unknownDatabase, {"session=" + plain}),
        "[error]\tCan not via cmd login database no_such_db. "},
-      {"no parameters, no sections", {"session=" + plain},
+      {"no parameters, no sections",
+       {"session=" + plain},
        "[error]\tCan not logon Source DB, no cmd params, no ini values."},
-      {"a source section only", {"session=" + sourceOnly},
+      {"a source section only",
+       {"session=" + sourceOnly},
        "[error]\tCan not logon Target DB, no cmd params, no ini values."},
   };
   for (const Case& c : cases) {
@@ -122,9 +132,11 @@ TEST_F(RowErrorsTest, AFailedLogonSaysWhyAndRunsNothing) {
     EXPECT_FALSE(Contains(test::ReadBytes(log), "Start Convert"));
     EXPECT_FALSE(Contains(test::ReadBytes(log), "not-it")) << "no password in the log";
   }
-  EXPECT_EQ(QueryCount(TargetSql(), "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() "
-                                    "AND table_name = 'e2e_never'"),
-            0);
+  EXPECT_EQ(
+      QueryCount(TargetSql(),
+                 "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                 "AND table_name = 'e2e_never'"),
+      0);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace larkspan::e2e {
 
 class SessionKeys {
  public:
-  static SessionKeys TableToTable(const std::string& schema, const std::string& table, const std::string& destSchema,
-                                  const std::string& destTable) {
+  static SessionKeys TableToTable(const std::string& schema, const std::string& table,
+                                  const std::string& destSchema, const std::string& destTable) {
     SessionKeys keys("TableToTable", "Table", "Table");
     keys.Add(kColumnKeys);
     keys.Add({{"SourceSchema", schema}, {"ShowViews", "0"}, {"SourceTable", table}});
@@ -47,7 +47,10 @@ class SessionKeys {
                                         const std::string& tableMaps) {
     SessionKeys keys("TableSetToTableSet", "TableSet", "TableSet");
     keys.AddTableSetSource(schema, items);
-    keys.Add({{"DestSchema", destSchema}, {"LoadType", loadType}, {"TableMaps", tableMaps}, {"FieldsMaps", ""}});
+    keys.Add({{"DestSchema", destSchema},
+              {"LoadType", loadType},
+              {"TableMaps", tableMaps},
+              {"FieldsMaps", ""}});
     return keys.AddRunKeys();
   }
 
@@ -90,9 +93,11 @@ class SessionKeys {
 
  private:
   using Keys = std::vector<std::pair<std::string, std::string>>;
-  static inline const Keys kColumnKeys = {{"Columns", ""}, {"SelectedColumnNames", ""}, {"MapColumns", "0"}};
+  static inline const Keys kColumnKeys = {
+      {"Columns", ""}, {"SelectedColumnNames", ""}, {"MapColumns", "0"}};
 
-  SessionKeys(const std::string& convertType, const std::string& sourceType, const std::string& destType) {
+  SessionKeys(const std::string& convertType, const std::string& sourceType,
+              const std::string& destType) {
     Add({{"ConvertType", convertType},
          {"SourceType", sourceType},
          {"DestType", destType},
@@ -118,7 +123,11 @@ class SessionKeys {
   }
 
   SessionKeys& AddRunKeys() {
-    Add({{"LoadRowsType", "All"}, {"LoadRows", "0"}, {"SkipRows", "0"}, {"ErrorsToAllow", "50"}, {"LogFile", ""}});
+    Add({{"LoadRowsType", "All"},
+         {"LoadRows", "0"},
+         {"SkipRows", "0"},
+         {"ErrorsToAllow", "50"},
+         {"LogFile", ""}});
     return *this;
   }
 

@@ -18,16 +18,23 @@ class SessionKindsTest : public E2eTest {
   }
 
   Rows SourceRows(const std::string& table) {
-    return QueryRows(SourceSql(), std::string("SELECT ") + kPeopleColumns + " FROM dbo." + table + " ORDER BY id");
+    return QueryRows(SourceSql(), std::string("SELECT ") + kPeopleColumns + " FROM dbo." + table +
+                                      " ORDER BY id");
   }
   Rows DestRows(const std::string& table) {
-    return QueryRows(TargetSql(), std::string("SELECT ") + kPeopleColumns + " FROM `" + table + "` ORDER BY id");
+    return QueryRows(TargetSql(),
+                     std::string("SELECT ") + kPeopleColumns + " FROM `" + table + "` ORDER BY id");
   }
   bool DestExists(const std::string& table) {
-    return QueryCount(TargetSql(), "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()"
-                                   " AND table_name = '" + table + "'") == 1;
+    return QueryCount(
+               TargetSql(),
+               "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()"
+               " AND table_name = '" +
+                   table + "'") == 1;
   }
-  void DropDest(const std::string& table) { TargetSql().ExecSQL("DROP TABLE IF EXISTS `" + table + "`"); }
+  void DropDest(const std::string& table) {
+    TargetSql().ExecSQL("DROP TABLE IF EXISTS `" + table + "`");
+  }
 };
 
 Rows Joined(Rows a, const Rows& b) {
@@ -45,20 +52,23 @@ TEST_F(SessionKindsTest, OneSessionOfEachKindCopiesEveryRow) {
   };
   const std::string both = "e2e_people,e2e_more_people";
   const Case cases[] = {
-      {"people.uld", SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_t2t"), "e2e_t2t", true,
-       SourceRows("e2e_people")},
+      {"people.uld", SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_t2t"),
+       "e2e_t2t", true, SourceRows("e2e_people")},
       // A missing destination of a one-table session is created from the source.
-      {"people_new.uld", SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_t2t_new"), "e2e_t2t_new",
+      {"people_new.uld",
+       SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_t2t_new"), "e2e_t2t_new",
        false, SourceRows("e2e_people")},
       // ORDER BY in a query whose count is wrapped in a derived table.
       {"people.ulq",
-       SessionKeys::QueryToTable(std::string("SELECT ") + kPeopleColumns + "\nFROM dbo.e2e_people\nWHERE id > 10\n"
+       SessionKeys::QueryToTable(std::string("SELECT ") + kPeopleColumns +
+                                     "\nFROM dbo.e2e_people\nWHERE id > 10\n"
                                      "ORDER BY born DESC, id;",
                                  DestSchema(), "e2e_q2t"),
        "e2e_q2t", false,
-       QueryRows(SourceSql(), std::string("SELECT ") + kPeopleColumns + " FROM dbo.e2e_people WHERE id > 10 ORDER BY id")},
-      {"people.uls", SessionKeys::TableSetToTable("dbo", both, DestSchema(), "e2e_s2t"), "e2e_s2t", true,
-       Joined(SourceRows("e2e_people"), SourceRows("e2e_more_people"))},
+       QueryRows(SourceSql(), std::string("SELECT ") + kPeopleColumns +
+                                  " FROM dbo.e2e_people WHERE id > 10 ORDER BY id")},
+      {"people.uls", SessionKeys::TableSetToTable("dbo", both, DestSchema(), "e2e_s2t"), "e2e_s2t",
+       true, Joined(SourceRows("e2e_people"), SourceRows("e2e_more_people"))},
       {"people.ula",
        SessionKeys::TableSetToTableSet("dbo", both, DestSchema(), "Replace",
                                        "-1;e2e_people;e2e_s2s|-1;e2e_more_people;e2e_s2s_more"),
@@ -68,7 +78,8 @@ TEST_F(SessionKindsTest, OneSessionOfEachKindCopiesEveryRow) {
     SCOPED_TRACE(c.file);
     if (c.destExists) {
       CreatePeopleDest(TargetSql(), c.destTable);
-      TargetSql().ExecSQL(std::string("INSERT INTO `") + c.destTable + "` (id, name) VALUES (9999, 'replaced')");
+      TargetSql().ExecSQL(std::string("INSERT INTO `") + c.destTable +
+                          "` (id, name) VALUES (9999, 'replaced')");
     } else {
       DropDest(c.destTable);
     }
@@ -76,8 +87,9 @@ TEST_F(SessionKindsTest, OneSessionOfEachKindCopiesEveryRow) {
     const ProgramEnding ending = RunSession(c.keys, c.file);
     EXPECT_EQ(ending.exitCode, 0) << test::ReadBytes(LogFile());
     EXPECT_EQ(DestRows(c.destTable), c.expected);
-    EXPECT_EQ(RowsWrittenInLog(LogFile()), static_cast<std::int64_t>(
-                                               c.expected.size() + (std::string(c.file) == "people.ula" ? 25 : 0)));
+    EXPECT_EQ(RowsWrittenInLog(LogFile()),
+              static_cast<std::int64_t>(c.expected.size() +
+                                        (std::string(c.file) == "people.ula" ? 25 : 0)));
   }
   EXPECT_EQ(DestRows("e2e_s2s_more"), SourceRows("e2e_more_people"));
 }
@@ -94,15 +106,19 @@ TEST_F(SessionKindsTest, TablesToBeCreatedAreCreatedDuringTheRun) {
     SCOPED_TRACE(table);
     EXPECT_EQ(DestRows(table), SourceRows(table));
     // The source's primary key came along.
-    EXPECT_EQ(QueryRows(TargetSql(), std::string("SELECT column_name FROM information_schema.key_column_usage WHERE "
-                                                 "table_schema = DATABASE() AND constraint_name = 'PRIMARY' AND "
-                                                 "table_name = '") + table + "'"),
-              (Rows{{"id"}}));
+    EXPECT_EQ(
+        QueryRows(TargetSql(),
+                  std::string("SELECT column_name FROM information_schema.key_column_usage WHERE "
+                              "table_schema = DATABASE() AND constraint_name = 'PRIMARY' AND "
+                              "table_name = '") +
+                      table + "'"),
+        (Rows{{"id"}}));
   }
-  EXPECT_EQ(QueryCount(TargetSql(), "SELECT COUNT(*) FROM e2e_existing"), 0) << "an unchecked pair is left alone";
-  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Total Convert Records: 65", "End Convert",
-                                          "Total 2 tables", "Converted 2 tables", "Succeeded 2 tables",
-                                          "Failed (partly) 0 tables"}));
+  EXPECT_EQ(QueryCount(TargetSql(), "SELECT COUNT(*) FROM e2e_existing"), 0)
+      << "an unchecked pair is left alone";
+  EXPECT_TRUE(HasLinesInOrder(
+      LogFile(), {"Start Convert", "Total Convert Records: 65", "End Convert", "Total 2 tables",
+                  "Converted 2 tables", "Succeeded 2 tables", "Failed (partly) 0 tables"}));
 }
 
 TEST_F(SessionKindsTest, StructOnlyCreatesTheTableAndWritesNoRow) {
@@ -112,7 +128,9 @@ TEST_F(SessionKindsTest, StructOnlyCreatesTheTableAndWritesNoRow) {
     const char* table;
   };
   const Case cases[] = {
-      {"struct.uld", SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_struct").Set("LoadType", "4"),
+      {"struct.uld",
+       SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_struct")
+           .Set("LoadType", "4"),
        "e2e_struct"},
       {"struct.ula",
        SessionKeys::TableSetToTableSet("dbo", "e2e_more_people", DestSchema(), "Struct Only",
@@ -131,7 +149,8 @@ TEST_F(SessionKindsTest, StructOnlyCreatesTheTableAndWritesNoRow) {
 
 TEST_F(SessionKindsTest, AnSqlScriptGivesTheSameTableAsADirectRun) {
   CreatePeopleDest(TargetSql(), "e2e_script");
-  ASSERT_EQ(RunSession(SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_script"), "direct.uld")
+  ASSERT_EQ(RunSession(SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_script"),
+                       "direct.uld")
                 .exitCode,
             0)
       << test::ReadBytes(LogFile());
@@ -139,17 +158,19 @@ TEST_F(SessionKindsTest, AnSqlScriptGivesTheSameTableAsADirectRun) {
   ASSERT_EQ(direct, SourceRows("e2e_people"));
 
   const std::string script = File("people.sql");
-  const ProgramEnding ending = RunSession(
-      SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_script").Set("SaveToSqlFile", script),
-      "script.uld");
+  const ProgramEnding ending =
+      RunSession(SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_script")
+                     .Set("SaveToSqlFile", script),
+                 "script.uld");
   EXPECT_EQ(ending.exitCode, 0) << test::ReadBytes(LogFile());
   EXPECT_EQ(DestRows("e2e_script"), direct) << "the run wrote the script, not the table";
   TargetSql().ExecSQL("INSERT INTO e2e_script (id, name) VALUES (9999, 'emptied by the script')");
 
   const auto& server = Target();
-  const std::string command = "MYSQL_PWD='" + server.Password() + "' mariadb --no-defaults --protocol=TCP -h " +
-                              server.Host() + " -P " + std::to_string(server.Port()) + " -u " + server.User() +
-                              " -D " + server.Database() + " < '" + script + "' 2> '" + File("client.err") + "'";
+  const std::string command =
+      "MYSQL_PWD='" + server.Password() + "' mariadb --no-defaults --protocol=TCP -h " +
+      server.Host() + " -P " + std::to_string(server.Port()) + " -u " + server.User() + " -D " +
+      server.Database() + " < '" + script + "' 2> '" + File("client.err") + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << test::ReadBytes(File("client.err"));
   EXPECT_EQ(DestRows("e2e_script"), direct);
 }
@@ -160,10 +181,14 @@ TEST_F(SessionKindsTest, AWorkspaceRunsEachOfItsSessions) {
   const std::string workspace = File("nightly.txt");
   test::WriteBytes(
       workspace,
-      SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_w1").Write(File("w1.uld")) + "\n" +
-          SessionKeys::TableToTable("dbo", "e2e_more_people", DestSchema(), "e2e_w2").Write(File("w2.uld")) + "\n" +
-          SessionKeys::QueryToTable(std::string("SELECT ") + kPeopleColumns + " FROM dbo.e2e_more_people",
-                                    DestSchema(), "e2e_w3")
+      SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_w1").Write(File("w1.uld")) +
+          "\n" +
+          SessionKeys::TableToTable("dbo", "e2e_more_people", DestSchema(), "e2e_w2")
+              .Write(File("w2.uld")) +
+          "\n" +
+          SessionKeys::QueryToTable(
+              std::string("SELECT ") + kPeopleColumns + " FROM dbo.e2e_more_people", DestSchema(),
+              "e2e_w3")
               .Write(File("w3.ulq")) +
           "\n");
   const ProgramEnding ending = Run({"workspace=" + workspace});
@@ -171,8 +196,9 @@ TEST_F(SessionKindsTest, AWorkspaceRunsEachOfItsSessions) {
   EXPECT_EQ(DestRows("e2e_w1"), SourceRows("e2e_people"));
   EXPECT_EQ(DestRows("e2e_w2"), SourceRows("e2e_more_people"));
   EXPECT_EQ(DestRows("e2e_w3"), SourceRows("e2e_more_people"));
-  EXPECT_TRUE(HasLinesInOrder(LogFile(), {workspace, File("w1.uld"), "Total Convert Records: 40", File("w2.uld"),
-                                          "Total Convert Records: 25", File("w3.ulq"), "Total Convert Records: 25"}));
+  EXPECT_TRUE(HasLinesInOrder(
+      LogFile(), {workspace, File("w1.uld"), "Total Convert Records: 40", File("w2.uld"),
+                  "Total Convert Records: 25", File("w3.ulq"), "Total Convert Records: 25"}));
 }
 
 TEST_F(SessionKindsTest, SqlFilesRunOnTheirSide) {
@@ -184,9 +210,12 @@ TEST_F(SessionKindsTest, SqlFilesRunOnTheirSide) {
     bool onSource;
   };
   const Case cases[] = {
-      {"source_sql", "CREATE TABLE dbo.e2e_from_file (id int);\nINSERT INTO dbo.e2e_from_file VALUES (1);\n", true},
+      {"source_sql",
+       "CREATE TABLE dbo.e2e_from_file (id int);\nINSERT INTO dbo.e2e_from_file VALUES (1);\n",
+       true},
       {"sql", "INSERT INTO dbo.e2e_from_file VALUES (2);\n", true},
-      {"dest_sql", "CREATE TABLE e2e_from_file (id int);\nINSERT INTO e2e_from_file VALUES (3), (4);\n", false},
+      {"dest_sql",
+       "CREATE TABLE e2e_from_file (id int);\nINSERT INTO e2e_from_file VALUES (3), (4);\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameter);
@@ -196,8 +225,10 @@ TEST_F(SessionKindsTest, SqlFilesRunOnTheirSide) {
     EXPECT_EQ(ending.exitCode, 0) << test::ReadBytes(LogFile());
     EXPECT_TRUE(HasLinesInOrder(LogFile(), {"start execute sql.", "end execute sql."}));
   }
-  EXPECT_EQ(QueryRows(SourceSql(), "SELECT id FROM dbo.e2e_from_file ORDER BY id"), (Rows{{"1"}, {"2"}}));
-  EXPECT_EQ(QueryRows(TargetSql(), "SELECT id FROM e2e_from_file ORDER BY id"), (Rows{{"3"}, {"4"}}));
+  EXPECT_EQ(QueryRows(SourceSql(), "SELECT id FROM dbo.e2e_from_file ORDER BY id"),
+            (Rows{{"1"}, {"2"}}));
+  EXPECT_EQ(QueryRows(TargetSql(), "SELECT id FROM e2e_from_file ORDER BY id"),
+            (Rows{{"3"}, {"4"}}));
 }
 
 // The run's report as the log file keeps it: the runner's log lines and the
@@ -205,8 +236,8 @@ TEST_F(SessionKindsTest, SqlFilesRunOnTheirSide) {
 TEST_F(SessionKindsTest, TheLogHoldsTheRunsLinesInOrder) {
   CreatePeopleDest(TargetSql(), "e2e_logged");
   const std::string session = File("logged.uld");
-  const ProgramEnding ending =
-      RunSession(SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_logged"), "logged.uld");
+  const ProgramEnding ending = RunSession(
+      SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_logged"), "logged.uld");
   EXPECT_EQ(ending.exitCode, 0);
   EXPECT_TRUE(HasLinesInOrder(LogFile(), {
                                              "] [info]\t" + session,

@@ -17,10 +17,12 @@ class UnattendedLogonTest : public E2eTest {
   void SetUp() override { CreatePeople(SourceSql(), "e2e_people", 1, 40); }
 
   Rows SourceRows() {
-    return QueryRows(SourceSql(), std::string("SELECT ") + kPeopleColumns + " FROM dbo.e2e_people ORDER BY id");
+    return QueryRows(SourceSql(),
+                     std::string("SELECT ") + kPeopleColumns + " FROM dbo.e2e_people ORDER BY id");
   }
   Rows DestRows(const std::string& table) {
-    return QueryRows(TargetSql(), std::string("SELECT ") + kPeopleColumns + " FROM `" + table + "` ORDER BY id");
+    return QueryRows(TargetSql(),
+                     std::string("SELECT ") + kPeopleColumns + " FROM `" + table + "` ORDER BY id");
   }
 };
 
@@ -39,7 +41,8 @@ TEST_F(UnattendedLogonTest, TheTargetThroughAnSshTunnel) {
   CreatePeopleDest(TargetSql(), "e2e_tunnelled");
 
   const std::string session =
-      SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_tunnelled").Write(File("tunnel.uld"));
+      SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_tunnelled")
+          .Write(File("tunnel.uld"));
   SourceLogonOption(Source(), SourceDatabase()).SaveToIni(session, "SourceDB");
   TMysqlDBLogonOption target = TargetLogonOption(Target());
   // Only the SSH server can reach the database: the tunnel ends on its host.
@@ -51,10 +54,12 @@ TEST_F(UnattendedLogonTest, TheTargetThroughAnSshTunnel) {
   target.SSHOption.SSHPassword = sshd.Password();
   target.SaveToIni(session, "TargetDB");
 
-  const ProgramEnding ending = RunProgram({"session=" + session, "logfile=" + LogFile()}, folder_.Path());
+  const ProgramEnding ending =
+      RunProgram({"session=" + session, "logfile=" + LogFile()}, folder_.Path());
   EXPECT_EQ(ending.exitCode, 0) << test::ReadBytes(LogFile());
   EXPECT_EQ(DestRows("e2e_tunnelled"), SourceRows());
-  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Start Convert", "Total Convert Records: 40", "End Convert"}));
+  EXPECT_TRUE(
+      HasLinesInOrder(LogFile(), {"Start Convert", "Total Convert Records: 40", "End Convert"}));
   EXPECT_FALSE(Contains(test::ReadBytes(LogFile()), sshd.Password()));
 }
 

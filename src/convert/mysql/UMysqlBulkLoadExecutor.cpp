@@ -187,9 +187,9 @@ void TMysqlBulkLoadExecutor::LoadChunk() {
   data::TConnection& connection = Query().Connection();
   const auto rows = static_cast<std::int64_t>(values_.RowCount());
   readOffset_ = 0;
-  connection.StartTransaction();
   data::TLocalDataOutcome outcome;
   try {
+    connection.StartTransaction();
     outcome = connection.ExecWithLocalData(statement_, *this);
   } catch (const data::ELocalDataRefused& error) {
     connection.Rollback();
@@ -198,7 +198,11 @@ void TMysqlBulkLoadExecutor::LoadChunk() {
                    "): rows are written by values_array instead of bulk");
     ResendChunk();
     return;
-  } catch (const data::EDatabaseError&) {
+  } catch (const data::EDatabaseError& error) {
+    if (data::IsConnectionFailure(error)) {
+      FailRows(0, "The connection failed", error);
+      throw;
+    }
     // The rows go again one statement at a time, and a row the server
     // refuses comes back with its own error. A rollback that fails closes
     // the connection and ends the run.
@@ -207,7 +211,12 @@ void TMysqlBulkLoadExecutor::LoadChunk() {
     return;
   }
   if (outcome.Warnings == 0 && outcome.RowsAffected == rows) {
-    connection.Commit();
+    try {
+      connection.Commit();
+    } catch (const std::exception& error) {
+      FailRows(0, "The commit failed", error);
+      throw;
+    }
     ++loadedChunks_;
     return;
   }
@@ -215,22 +224,37 @@ void TMysqlBulkLoadExecutor::LoadChunk() {
   ResendChunk();
 }
 
+void TMysqlBulkLoadExecutor::FailRows(std::size_t first, const char* what,
+                                      const std::exception& error) {
+  const std::string message =
+      std::string(what) + ", so the row was not written:\r\n" + error.what();
+  for (std::size_t row = first; row < values_.RowCount(); ++row) RowFailed(values_, row, message);
+}
+
 void TMysqlBulkLoadExecutor::ResendChunk() {
   ++resentChunks_;
-  for (std::size_t row = 0; row < values_.RowCount(); ++row) {
-    const std::int64_t index = values_.RowIndex(row);
-    try {
-      for (std::size_t i = 0; i < values_.ValueCount(row); ++i)
-        batch_->SetValue(index, i, values_.Value(row, i), values_.IsNull(row, i));
-    } catch (const EConvertError& error) {
-      // These values were converted once already; a second refusal still
-      // belongs to its own row.
-      RowFailed(values_, row, error.what());
-      continue;
+  std::size_t row = 0;
+  try {
+    for (; row < values_.RowCount(); ++row) {
+      const std::int64_t index = values_.RowIndex(row);
+      try {
+        for (std::size_t i = 0; i < values_.ValueCount(row); ++i)
+          batch_->SetValue(index, i, values_.Value(row, i), values_.IsNull(row, i));
+      } catch (const EConvertError& error) {
+        // These values were converted once already; a second refusal still
+        // belongs to its own row.
+        RowFailed(values_, row, error.what());
+        continue;
+      }
+      batch_->PostRow(index);
     }
-    batch_->PostRow(index);
+    batch_->Finish();
+  } catch (const std::exception& error) {
+    // values_array gave back the rows it held; those of the chunk it was
+    // not given yet are not written either.
+    FailRows(row + 1, "The connection failed", error);
+    throw;
   }
-  batch_->Finish();
 }
 
 std::int64_t TMysqlBulkLoadExecutor::SkippedRows() const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <exception>
 #include <string>
 
 #include "convert/write/UDBWriteExecutor.h"
@@ -56,6 +57,10 @@ class TMysqlBulkLoadExecutor : public TDBWriteExecutor, private data::TLocalData
   void AbandonRow();
   void LoadChunk();
   void ResendChunk();
+  // The rows of the chunk from `first` on are failed rows: the connection
+  // or the commit failed (`what`), so the server rolled them back or they
+  // were never sent.
+  void FailRows(std::size_t first, const char* what, const std::exception& error);
 
   std::unique_ptr<TValuesArrayExecutor> batch_;
   std::string statement_;

@@ -118,7 +118,8 @@ void TValuesArrayExecutor::SendRows(std::size_t first, std::size_t last) {
       // No further statement reaches the table: the rows not sent yet are
       // not written. Each is a failed row, kept with its values, and the
       // step fails rather than trying row after row on a dead connection.
-      message_.assign("The connection failed, so the row was not written:\r\n").append(error.what());
+      message_.assign("The connection failed, so the row was not written:\r\n")
+          .append(error.what());
       for (std::size_t row = first; row < rows_.size(); ++row) RowFailed(values_, row, message_);
       throw;
     }

@@ -95,6 +95,29 @@ TEST_F(MysqlBulkLoadTest, RowsGoInChunksOfFiftyThousandEachCommittedOnItsOwn) {
   EXPECT_FALSE(Connection().InTransaction());
 }
 
+// A connection lost before a chunk is committed: none of the chunk's rows
+// is in the table, so each comes back as a failed row, once, and the step
+// fails. Counted as written, they would be rows the table never held.
+TEST_F(MysqlBulkLoadTest, AChunkOnALostConnectionComesBackAsFailedRows) {
+  UseBulkTable("b_lost", "(id int primary key, name varchar(20)) engine=InnoDB");
+  writer_->BeforeWork();
+  for (const TRow& row : NumberedRows(1, 20)) WriteRow(row);
+  const std::string id = *Select("select connection_id()")[0][0];
+  auto other = test::OpenMysql();
+  other->ExecSQL("kill connection " + id);
+  EXPECT_ANY_THROW(writer_->AfterWork());
+  std::vector<std::int64_t> reported;
+  for (const TRowError& error : events_.Errors) reported.push_back(error.RowIndex);
+  std::vector<std::int64_t> all;
+  for (std::int64_t row = 0; row < 20; ++row) all.push_back(row);
+  EXPECT_EQ(reported, all);
+  ASSERT_FALSE(events_.Errors.empty());
+  EXPECT_TRUE(Contains(events_.Errors[0].Message,
+                       "The connection failed, so the row was not written:\r\n"))
+      << events_.Errors[0].Message;
+  EXPECT_EQ(*test::SelectRows(*other, "select count(*) from b_lost")[0][0], "0");
+}
+
 // Texts that look like the load format's own marks arrive as they were.
 TEST_F(MysqlBulkLoadTest, TextsAreEscapedForTheLoadFormat) {
   UseBulkTable("b_texts", "(id int primary key, t text, b blob) character set utf8mb4");

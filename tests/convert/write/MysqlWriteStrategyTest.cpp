@@ -121,7 +121,8 @@ TEST_F(MysqlWriteStrategyTest, ValuesArrayFailsTheStepWhenTheConnectionIsLost) {
   std::iota(expected.begin(), expected.end(), 500);
   EXPECT_EQ(reported, expected);
   ASSERT_FALSE(events_.Errors.empty());
-  EXPECT_TRUE(Contains(events_.Errors[0].Message, "The connection failed, so the row was not written:\r\n"))
+  EXPECT_TRUE(Contains(events_.Errors[0].Message,
+                       "The connection failed, so the row was not written:\r\n"))
       << events_.Errors[0].Message;
   EXPECT_EQ(ValuesArray().StatementCount(), 2) << "no row went again on its own";
   EXPECT_EQ(*test::SelectRows(*other, "select count(*) from s_va_lost")[0][0], "500");
