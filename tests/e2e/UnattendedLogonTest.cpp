@@ -63,6 +63,29 @@ TEST_F(UnattendedLogonTest, TheTargetThroughAnSshTunnel) {
   EXPECT_FALSE(Contains(test::ReadBytes(LogFile()), sshd.Password()));
 }
 
+// Sections as a user writes them by hand, as the README shows: plain
+// passwords, only the keys that matter.
+TEST_F(UnattendedLogonTest, HandWrittenLogonSections) {
+  CreatePeopleDest(TargetSql(), "e2e_by_hand");
+  const auto& source = Source();
+  const auto& target = Target();
+  const std::string session = File("by-hand.uld");
+  test::WriteBytes(
+      session, SessionKeys::TableToTable("dbo", "e2e_people", DestSchema(), "e2e_by_hand").Text() +
+                   "\r\n[SourceDB]\r\nServer=" + source.Host() +
+                   "\r\nPort=" + std::to_string(source.Port()) +
+                   "\r\nAuthentication=SQL Server Authentication\r\nUsername=" + source.User() +
+                   "\r\nPassword=" + source.Password() + "\r\nDatabase=" + SourceDatabase() +
+                   "\r\n\r\n[TargetDB]\r\nServer=" + target.Host() +
+                   "\r\nPort=" + std::to_string(target.Port()) + "\r\nUsername=" + target.User() +
+                   "\r\nPassword=" + target.Password() + "\r\nDatabase=" + target.Database() +
+                   "\r\nUseUnicode=True\r\n");
+  const ProgramEnding ending =
+      RunProgram({"session=" + session, "logfile=" + LogFile()}, folder_.Path());
+  EXPECT_EQ(ending.exitCode, 0) << test::ReadBytes(LogFile());
+  EXPECT_EQ(DestRows("e2e_by_hand"), SourceRows());
+}
+
 TEST_F(UnattendedLogonTest, AGeneratedBatchScriptRunsTheSession) {
   CreatePeopleDest(TargetSql(), "e2e_batch");
   const std::string folder = File("it's a $HOME folder");
