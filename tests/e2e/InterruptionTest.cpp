@@ -123,43 +123,36 @@ TEST_F(InterruptionTest, TheSourceServerKilledFailsTheItemAndKeepsWhatWasWritten
 }
 
 // Without an error limit, so that only the lost connection can end the
-// item; each write strategy, since each meets the loss in its own way.
+// item. (Each write strategy meets a cut connection in the test below.)
 TEST_F(InterruptionTest, TheTargetServerKilledFailsTheItem) {
   CreateBigTable(SourceSql());
-  for (const char* strategy : {"values_array", "one_by_one", "bulk"}) {
-    SCOPED_TRACE(strategy);
-    TestMariaDb target;
-    CreateBigDest(*OpenMysqlOn(target));
-    const std::string session = Session(Source(), SourceDatabase(), target);
-    test::WriteBytes(session,
-                     ReplaceFirst(test::ReadBytes(session), "ErrorsToAllow=50", "ErrorsToAllow=0"));
-    const std::string log = File(std::string(strategy) + ".log");
-    const std::string badFile = BadFile("dbo.e2e_big_bad.csv");
-    std::filesystem::remove(badFile);
+  TestMariaDb target;
+  CreateBigDest(*OpenMysqlOn(target));
+  const std::string session = Session(Source(), SourceDatabase(), target);
+  test::WriteBytes(session,
+                   ReplaceFirst(test::ReadBytes(session), "ErrorsToAllow=50", "ErrorsToAllow=0"));
 
-    RunningProgram program(
-        {"session=" + session, "logfile=" + log, std::string("write_strategy=") + strategy},
-        folder_.Path());
-    ASSERT_TRUE(WaitForRowsInFlight(target, program)) << test::ReadBytes(log);
-    ::kill(target.Pid(), SIGKILL);
-    const ProgramEnding ending = program.Wait();
-    EXPECT_EQ(ending.exitCode, 4) << test::ReadBytes(log);
-    EXPECT_TRUE(HasLinesInOrder(
-        log, {"Start Convert", "Convert Failed",
-              "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
-              "The connection to the target database " + target.User() + "@" + target.Host() + ":" +
-                  std::to_string(target.Port()) + ":" + target.Database(),
-              "End Convert"}))
-        << "the run reads no further once the target is gone";
-    // The rows that were sent but not committed, and those held for the
-    // next statement, are rejected and kept; no row after them was read.
-    const TRowCounts counts = RowCountsInLog(log);
-    EXPECT_GE(counts.written, 0);
-    EXPECT_LT(counts.written + counts.rejected, kBigRows / 2);
-    const std::string bad = test::ReadBytes(badFile);
-    EXPECT_EQ(static_cast<std::int64_t>(std::count(bad.begin(), bad.end(), '\n')), counts.rejected)
-        << "one line per rejected row";
-  }
+  RunningProgram program({"session=" + session, "logfile=" + LogFile()}, folder_.Path());
+  ASSERT_TRUE(WaitForRowsInFlight(target, program)) << test::ReadBytes(LogFile());
+  ::kill(target.Pid(), SIGKILL);
+  const ProgramEnding ending = program.Wait();
+  EXPECT_EQ(ending.exitCode, 4) << test::ReadBytes(LogFile());
+  EXPECT_TRUE(HasLinesInOrder(
+      LogFile(), {"Start Convert", "Convert Failed",
+                  "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                  "The connection to the target database " + target.User() + "@" + target.Host() +
+                      ":" + std::to_string(target.Port()) + ":" + target.Database(),
+                  "End Convert"}))
+      << "the run reads no further once the target is gone";
+  // The rows of the statement that found the server gone are rejected and
+  // kept; no row after them was read.
+  const TRowCounts counts = RowCountsInLog(LogFile());
+  EXPECT_GE(counts.written, 0);
+  EXPECT_GT(counts.rejected, 0);
+  EXPECT_LT(counts.written + counts.rejected, kBigRows / 2);
+  const std::string bad = test::ReadBytes(BadFile("dbo.e2e_big_bad.csv"));
+  EXPECT_EQ(static_cast<std::int64_t>(std::count(bad.begin(), bad.end(), '\n')), counts.rejected)
+      << "one line per rejected row";
 }
 
 // The writer's connection cut by the server, which lives on: the table can
