@@ -30,6 +30,7 @@ from gen_bench_table import bench_rows  # noqa: E402
 PYTHON = '/usr/bin/python3'
 TIME = '/usr/bin/time'
 ROW_END = '~|~\n'
+CPU_KEYS = ('client', 'stand-in', 'mariadb')
 CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
 
 
@@ -56,7 +57,8 @@ def parse_time_file(path):
     for part in wall.split(':'):
         seconds = seconds * 60 + float(part)
     rss = int(re.search(r'Maximum resident set size \(kbytes\): (\d+)', text).group(1))
-    return seconds, rss
+    cpu = sum(float(re.search(r'%s time \(seconds\): ([\d.]+)' % k, text).group(1)) for k in ('User', 'System'))
+    return seconds, rss, cpu
 
 
 class Bench:
@@ -91,8 +93,8 @@ class Bench:
                     '-e', load_sql], {'MYSQL_PWD': self.env['MYSQL_PASSWORD']}, 'LOAD DATA LOCAL INFILE (write ceiling)')
         return [out, load]
 
-    def larkspan_leg(self, db, strategy, sql_file=None):
-        session = os.path.join(self.work, 'bench.uld')
+    def larkspan_leg(self, tag, db, strategy, sql_file=None):
+        session = os.path.join(self.work, tag + '.uld')
         with open(session, 'w', encoding='utf-8') as f:
             f.write('[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceStoreType=\n'
                     'Columns=\nSelectedColumnNames=\nMapColumns=0\nSourceSchema=dbo\nShowViews=0\n'
@@ -100,10 +102,10 @@ class Bench:
                     'SaveToSqlFile=%s\nSqlToSqlEncoding=\nDestFields=\nLoadRowsType=All\nLoadRows=0\nSkipRows=0\n'
                     'ErrorsToAllow=0\nLogFile=\n' % (self.env['MYSQL_DATABASE'], sql_file or ''))
         e = self.env
-        argv = [self.args.larkspan, 'session=' + session, 'logfile=' + os.path.join(self.work, 'larkspan.log'),
+        argv = [self.args.larkspan, 'session=' + session, 'logfile=' + os.path.join(self.work, tag + '.log'),
                 'mssql_server=' + e['MSSQL_HOST'], 'mssql_port=' + e['MSSQL_PORT'],
                 'mssql_username=' + e['MSSQL_USER'], 'mssql_password=' + e['MSSQL_PASSWORD'],
-                'mssql_database=' + db, 'mysql_server=' + e['MYSQL_HOST'], 'mysql_port=' + e['MYSQL_PORT'],
+                'mssql_database=' + db, 'mssql_auth=server', 'mysql_server=' + e['MYSQL_HOST'], 'mysql_port=' + e['MYSQL_PORT'],
                 'mysql_username=' + e['MYSQL_USER'], 'mysql_password=' + e['MYSQL_PASSWORD'],
                 'mysql_database=' + e['MYSQL_DATABASE']]
         if strategy:
@@ -115,14 +117,14 @@ class Bench:
         out = [Contender('reference: freebcp out + LOAD DATA', 'write', self.reference_legs(db)),
                Contender('pyodbc fetchmany + executemany', 'write', [py('pyodbc_copy.py')]),
                Contender('pandas read_sql + to_sql multi', 'write', [py('pandas_copy.py')]),
-               Contender('Larkspan auto (default)', 'write', [self.larkspan_leg(db, None)]),
-               Contender('Larkspan values_array', 'write', [self.larkspan_leg(db, 'values_array')],
+               Contender('Larkspan auto (default)', 'write', [self.larkspan_leg('auto', db, None)]),
+               Contender('Larkspan values_array', 'write', [self.larkspan_leg('values_array', db, 'values_array')],
                          strategy='values_array'),
-               Contender('Larkspan bulk', 'write', [self.larkspan_leg(db, 'bulk')], strategy='bulk'),
+               Contender('Larkspan bulk', 'write', [self.larkspan_leg('bulk', db, 'bulk')], strategy='bulk'),
                Contender('Larkspan read only (SQL file)', 'read',
-                         [self.larkspan_leg(db, None, os.path.join(self.work, 'out.sql'))])]
+                         [self.larkspan_leg('read_only', db, None, os.path.join(self.work, 'out.sql'))])]
         if slow_db:
-            out.append(Contender('Larkspan one_by_one', 'write', [self.larkspan_leg(slow_db, 'one_by_one')],
+            out.append(Contender('Larkspan one_by_one', 'write', [self.larkspan_leg('one_by_one', slow_db, 'one_by_one')],
                                  slow=True, strategy='one_by_one'))
         return out
 
@@ -155,7 +157,7 @@ class Bench:
         p = subprocess.run([TIME, '-v', '-o', tfile] + leg.argv, env=env, capture_output=True, text=True,
                            errors='replace')
         used = {k: (cpu_ticks(p_) - ticks[k]) / CLOCK_TICKS for k, p_ in self.pids.items()}
-        wall, rss = parse_time_file(tfile)
+        wall, rss, used['client'] = parse_time_file(tfile)
         return dict(rc=p.returncode, wall=wall, rss=rss, cpu=used, output=p.stdout + p.stderr)
 
     def run_contender(self, c, expected):
@@ -172,11 +174,14 @@ class Bench:
             if bad:
                 return dict(ok=False, legs=legs, why='destination differs from the source in: ' + ', '.join(bad))
         else:
+            # The SQL file is not loaded anywhere; the run's own count of rows written must match the source.
             sql = os.path.join(self.work, 'out.sql')
-            size = os.path.getsize(sql) if os.path.exists(sql) else 0
-            if size == 0:
-                return dict(ok=False, legs=legs, why='no SQL file written')
+            log = open(os.path.join(self.work, 'read_only.log'), encoding='utf-8', errors='replace').read()
+            written = re.findall(r'Rows written: (\d+), rejected: (\d+)', log)
+            if not os.path.exists(sql) or not written or written[-1] != (str(expected[0]), '0'):
+                return dict(ok=False, legs=legs, why='the SQL file run did not write all %d rows' % expected[0])
             os.remove(sql)
+            os.remove(os.path.join(self.work, 'read_only.log'))
         return dict(ok=True, legs=legs)
 
 
@@ -283,9 +288,9 @@ def main():
 
 def table(rows, contenders, results, slow_rows):
     lines = ['', '### %s rows' % format(rows, ','), '',
-             '| Contender | Rows | Wall s (median) | Rows/s | vs reference | Peak RSS MB | Stand-in CPU | MariaDB CPU |'
-             ' Rounds |',
-             '|---|---:|---:|---:|---:|---:|---:|---:|---:|']
+             '| Contender | Rows | Wall s (median) | Rows/s | vs reference | Peak RSS MB | Client CPU | Stand-in CPU |'
+             ' MariaDB CPU | Rounds |',
+             '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|']
     entries = []
     for c in contenders:
         rs = results[c.name]
@@ -294,20 +299,19 @@ def table(rows, contenders, results, slow_rows):
         n = slow_rows if c.slow else rows
         entries.append((c.name, n, [sum(leg['wall'] for leg in r['legs']) for r in rs],
                         max(leg['rss'] for r in rs for leg in r['legs']),
-                        [sum(leg['cpu']['stand-in'] for leg in r['legs']) for r in rs],
-                        [sum(leg['cpu']['mariadb'] for leg in r['legs']) for r in rs]))
+                        [{k: sum(leg['cpu'][k] for leg in r['legs']) for k in CPU_KEYS} for r in rs]))
         if c.name.startswith('reference'):
             for i, leg in enumerate(c.legs):
                 entries.append((leg.label, n, [r['legs'][i]['wall'] for r in rs], max(r['legs'][i]['rss'] for r in rs),
-                                [r['legs'][i]['cpu']['stand-in'] for r in rs],
-                                [r['legs'][i]['cpu']['mariadb'] for r in rs]))
+                                [r['legs'][i]['cpu'] for r in rs]))
     ref = next((n / statistics.median(w) for name, n, w, *_ in entries if name.startswith('reference')), None)
-    for name, n, walls, rss, cpu_in, cpu_db in entries:
+    for name, n, walls, rss, cpus in entries:
         wall = statistics.median(walls)
         rate = n / wall
-        lines.append('| %s | %s | %.1f | %s | %s | %d | %d%% | %d%% | %d |' % (
+        shares = ['%d%%' % round(100 * statistics.median(c[k] for c in cpus) / wall) for k in CPU_KEYS]
+        lines.append('| %s | %s | %.1f | %s | %s | %d | %s | %d |' % (
             name, format(n, ','), wall, format(int(rate), ','), '%.2fx' % (rate / ref) if ref else '-', rss // 1024,
-            round(100 * statistics.median(cpu_in) / wall), round(100 * statistics.median(cpu_db) / wall), len(walls)))
+            ' | '.join(shares), len(walls)))
     return '\n'.join(lines) + '\n'
 
 
@@ -319,8 +323,8 @@ def report(started, facts, args, sections, notes):
     out += ['- Rounds: %d (contenders alternate within each round; medians of the rounds)' % args.rounds]
     out += ['- %s' % n for n in args.note]
     out.extend(sections)
-    out += ['', 'Stand-in CPU and MariaDB CPU: CPU time of that server process during the contender, as a share of '
-            'one core over the wall time (100% = one core busy). Rows/s of the one_by_one row count on its own '
+    out += ['', 'CPU columns: CPU time (user + system) of the contender\'s own processes (client) and of each server '
+            'process during the contender, as a share of one core over the wall time (100% = one core busy). Rows/s of the one_by_one row count on its own '
             'smaller table.']
     if notes:
         out += [''] + ['- %s' % n for n in notes]

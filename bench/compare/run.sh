@@ -9,8 +9,8 @@
 #   --rounds     rounds of all contenders; the table shows medians (3)
 #   --big        also a table of 3,000,000 rows, to show how time and memory grow
 #   --slow-rows  rows of the smaller table for Larkspan's one_by_one path (100000; 0 leaves it out)
-# The build goes to build-bench/, the servers' state to build-bench/state/
-# (stopped again at the end). LARKSPAN_BUILD_LOCK names a file to flock
+# The build goes to build-bench/ (or LARKSPAN_BENCH_BUILD), the servers' state
+# to its state/ folder (stopped again at the end). LARKSPAN_BUILD_LOCK names a file to flock
 # around the build, where several builds share a machine.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -40,7 +40,7 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-build=$root/build-bench
+build=${LARKSPAN_BENCH_BUILD:-$root/build-bench}
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKSPAN_BUILD_TESTS=OFF "${launcher[@]}" > /dev/null
