@@ -18,6 +18,10 @@ public:
   // Neither is owned; stopper may be null.
   TConvertSessionCmdHandler(TSessionObjectFactory& registry, TRunStopper* stopper);
 
+  // The write strategy for the session's database destination in place of
+  // the session's own (see UWriteStrategy.h); empty keeps the session's.
+  void SetWriteStrategy(std::string strategy) { writeStrategy_ = std::move(strategy); }
+
   // Errors before the run (the file does not load, no executor) are
   // raised; errors of the run are the executor's to report.
   TRunOutcome RunSession(const std::string& sessionFile, const std::string& logFile);
@@ -29,6 +33,7 @@ public:
 private:
   TSessionObjectFactory& registry_;
   TRunStopper* stopper_;
+  std::string writeStrategy_;
 };
 
 }  // namespace larkspan

@@ -9,6 +9,7 @@
 #include "cmdline/USqlPasswordMask.h"
 #include "cmdline/UStopSignalWatcher.h"
 #include "convert/session/USessionObjectFactory.h"
+#include "convert/write/UWriteStrategy.h"
 #include "db/UDBObjectFactory.h"
 #include "db/USqlExecutor.h"
 #include "log/ULog.h"
@@ -77,7 +78,8 @@ bool TDBConvertCmdLineProcessor::IsLogonParameter(std::string_view lowerName) {
 }
 
 bool TDBConvertCmdLineProcessor::IsKnownParameter(std::string_view lowerName) const {
-  static constexpr std::string_view kActions[] = {"session", "workspace", "source_sql", "dest_sql", "sql"};
+  static constexpr std::string_view kActions[] = {"session",  "workspace", "source_sql",
+                                                  "dest_sql", "sql",       "write_strategy"};
   return TCmdLineProcessor::IsKnownParameter(lowerName) ||
          std::find(std::begin(kActions), std::end(kActions), lowerName) != std::end(kActions) ||
          IsLogonParameter(lowerName);
@@ -98,6 +100,12 @@ std::string TDBConvertCmdLineProcessor::Usage(const std::string& programName) {
          "  sql=FILE         an SQL file executed on the source database\n"
          "  logfile=FILE     the file that receives the run's log, readable by its owner\n"
          "                   only when it is created; without it nothing is written\n"
+         "  write_strategy=S how rows go into the MySQL table, for every session of this\n"
+         "                   run: auto (the session's choice by load type and columns),\n"
+         "                   values_array, one_by_one, or bulk (LOAD DATA LOCAL INFILE for\n"
+         "                   Append and Replace; values_array where the server or the\n"
+         "                   table does not allow it); overrides the session's\n"
+         "                   \"WriteStrategy\"\n"
          "  Only one action runs: workspace, else session, else source_sql, else dest_sql,\n"
          "  else sql. Without any of them there is nothing to do.\n"
          "\n"
@@ -209,6 +217,16 @@ bool TDBConvertCmdLineProcessor::CheckConnections() {
 }
 
 bool TDBConvertCmdLineProcessor::DoExecute() {
+  WriteStrategy.clear();
+  if (const std::string strategy = ParamValue("write_strategy"); !strategy.empty()) {
+    try {
+      WriteStrategy = CheckWriteStrategy(strategy);
+    } catch (const std::invalid_argument& e) {
+      CmdLogger().Error(std::string("write_strategy: ") + e.what());
+      NoteExitCode(TExitCode::ParameterError);
+      return false;
+    }
+  }
   SessionFile = ParamValue("session");
   Workspace = ParamValue("workspace");
   if (Workspace.empty() && SessionFile.empty()) {
@@ -269,6 +287,7 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
 void TDBConvertCmdLineProcessor::RunSessionFile(bool inWorkspace) {
   if (inWorkspace && (!CheckSessionFile() || !CheckConnections())) return;
   TConvertSessionCmdHandler handler(*SessionObjectFactory(), &stopper_);
+  handler.SetWriteStrategy(WriteStrategy);
   NoteExitCode(ExitCodeOf(handler.RunSession(SessionFile, LogFile)));
 }
 

@@ -25,6 +25,8 @@ public:
   std::string SqlFile;
   // "source", "dest" or "check".
   std::string SqlTarget;
+  // The "write_strategy" parameter, checked; empty when not given.
+  std::string WriteStrategy;
 
   // Not owned; either side may be absent.
   void SetObjectFactories(TDBObjectFactory* source, TDBObjectFactory* target);

@@ -14,6 +14,8 @@
 #include "cmdline/URunStopper.h"
 #include "cmdline/USqlPasswordMask.h"
 #include "cmdline/UStopSignalWatcher.h"
+#include "convert/options/UDestSetOptions.h"
+#include "convert/options/UTableDestOptions.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UConvertTypeOptions.h"
 
@@ -236,6 +238,38 @@ TEST_F(CmdLineOutcomeTest, TheOutcomeOfTheRunIsTheExitCode) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"[info]\t" + session, "Start Convert"}))
         << "the run's output goes into the log file";
   }
+}
+
+// "write_strategy" replaces the session's write strategy for the run; an
+// unknown strategy is a parameter error and runs nothing.
+TEST_F(CmdLineOutcomeTest, TheWriteStrategyParameterOverridesTheSessions) {
+  const std::string session = Session("a.uld");
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{}, "auto"},
+      {{"write_strategy=bulk"}, "bulk"},
+      {{"Write_Strategy= One_By_One "}, "one_by_one"},
+      {{"write_strategy=values_array"}, "values_array"},
+  };
+  for (const auto& [params, strategy] : cases) {
+    SCOPED_TRACE(strategy);
+    std::string seen;
+    TRecordingExecutor::Steps = {{TRunOutcome::Success, true, [&](TRecordingExecutor& executor) {
+                                    auto& dest = dynamic_cast<TTableDestOptions&>(
+                                        executor.RunningSession()->DestSetOptions().DestOptions());
+                                    seen = dest.TableOptions().WriteStrategy;
+                                  }}};
+    std::vector<std::string> arguments{"session=" + session, LogParam()};
+    arguments.insert(arguments.end(), params.begin(), params.end());
+    EXPECT_EQ(Run(arguments), 0);
+    EXPECT_EQ(seen, strategy);
+  }
+  std::filesystem::remove(LogFile());
+  TRecordingExecutor::Runs.clear();
+  EXPECT_EQ(Run({"session=" + session, "write_strategy=fast", LogParam()}), 2);
+  EXPECT_TRUE(TRecordingExecutor::Runs.empty());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "[error]\twrite_strategy: Unknown write strategy \"fast\": use auto, "
+                            "values_array, one_by_one or bulk"}));
 }
 
 TEST_F(CmdLineOutcomeTest, AWorkspaceRunsEverySessionAndEndsWithTheLowestCode) {

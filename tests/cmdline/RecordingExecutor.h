@@ -39,6 +39,9 @@ public:
   // The session file of each run.
   static inline std::vector<std::string> Runs;
 
+  // The session being run, for a step's action.
+  TConvertSession* RunningSession() const { return Session(); }
+
   bool Execute() override {
     Runs.push_back(Session()->FileName);
     Step step;

@@ -1,7 +1,9 @@
 #include "convert/mysql/UMysqlWriter.h"
 
+#include "convert/mysql/UMysqlBulkLoadExecutor.h"
 #include "convert/write/USqlCreator.h"
 #include "convert/write/UWriteEvents.h"
+#include "convert/write/UWriteStrategy.h"
 #include "db/UDBHelper.h"
 #include "platform/data/Query.h"
 #include "schema/UTableStruct.h"
@@ -18,6 +20,51 @@ void TMysqlWriter::ChooseExecutor() {
   } else {
     SetExecutorName("one_by_one");
   }
+}
+
+void TMysqlWriter::ApplyWriteStrategy() {
+  const std::string& strategy = WriteStrategy();
+  if (strategy == kWriteStrategyAuto || strategy == kWriteStrategyOneByOne) {
+    TUniDBWriter::ApplyWriteStrategy();
+    return;
+  }
+  // Both write rows as inserts.
+  if (!IsLoadType("append") && !IsLoadType("replace")) {
+    NoteStrategyNotUsed("it serves the load types Append and Replace only");
+    return;
+  }
+  if (strategy == kWriteStrategyValuesArray) {
+    SetExecutorName(strategy);
+    return;
+  }
+  SetExecutorName(std::string(kWriteStrategyValuesArray));
+  std::string engine, transactions;
+  ReadEngine(engine, transactions);
+  if (transactions != "YES") {
+    // A chunk with a refused row is rolled back before its rows go again.
+    NoteStrategyNotUsed("the table cannot roll back (engine " +
+                        (engine.empty() ? std::string("unknown") : engine) + ")");
+    return;
+  }
+  if (!ServerAllowsLocalData()) {
+    NoteStrategyNotUsed("the server does not allow LOAD DATA LOCAL INFILE (local_infile is OFF)");
+    return;
+  }
+  SetExecutorName(strategy);
+}
+
+bool TMysqlWriter::ServerAllowsLocalData() {
+  data::TQuery& query = Query();
+  query.SetSQL("select @@local_infile");
+  query.Open();
+  const bool allowed = query.Field(0).AsLargeInt() != 0;
+  query.Close();
+  return allowed;
+}
+
+std::unique_ptr<TDBWriteExecutor> TMysqlWriter::NewExecutor(const std::string& name) {
+  if (name == kWriteStrategyBulk) return std::make_unique<TMysqlBulkLoadExecutor>();
+  return TUniDBWriter::NewExecutor(name);
 }
 
 std::size_t TMysqlWriter::ReadMaxStatementBytes() {

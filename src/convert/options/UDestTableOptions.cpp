@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "convert/write/UWriteStrategy.h"
 #include "platform/IniFile.h"
 
 namespace larkspan {
@@ -13,6 +14,7 @@ constexpr const char* kLoadTypeKey = "LoadType";
 constexpr const char* kUpdateKeyKey = "UpdateKey";
 constexpr const char* kSqlFileKey = "SaveToSqlFile";
 constexpr const char* kSqlEncodingKey = "SqlToSqlEncoding";
+constexpr const char* kWriteStrategyKey = "WriteStrategy";
 
 struct TLoadTypeCode {
   int code;
@@ -52,6 +54,12 @@ void TDestTableOptions::WriteSessionOptions(TMyIniFile& ini, const std::string& 
   if (UsesUpdateKey()) ini.WriteString(section, kUpdateKeyKey, UpdateKey);
   ini.WriteString(section, kSqlFileKey, SqlFileName);
   ini.WriteString(section, kSqlEncodingKey, SqlFileEncoding);
+  // Files of sessions that keep the writer's choice stay as they were.
+  if (WriteStrategy != kWriteStrategyAuto) {
+    ini.WriteString(section, kWriteStrategyKey, WriteStrategy);
+  } else if (ini.ValueExists(section, kWriteStrategyKey)) {
+    ini.DeleteKey(section, kWriteStrategyKey);
+  }
 }
 
 void TDestTableOptions::ReadSessionOptions(const TMyIniFile& ini, const std::string& section) {
@@ -62,13 +70,14 @@ void TDestTableOptions::ReadSessionOptions(const TMyIniFile& ini, const std::str
   UpdateKey = ini.ReadString(section, kUpdateKeyKey, "");
   SqlFileName = ini.ReadString(section, kSqlFileKey, "");
   SqlFileEncoding = ini.ReadString(section, kSqlEncodingKey, "");
+  WriteStrategy = CheckWriteStrategy(ini.ReadString(section, kWriteStrategyKey, ""));
 }
 
 bool TDestTableOptions::SameAs(const TDataConvertModel& other) const {
   const auto* that = dynamic_cast<const TDestTableOptions*>(&other);
   return that && Table == that->Table && LoadType == that->LoadType &&
          (!UsesUpdateKey() || UpdateKey == that->UpdateKey) && SqlFileName == that->SqlFileName &&
-         SqlFileEncoding == that->SqlFileEncoding;
+         SqlFileEncoding == that->SqlFileEncoding && WriteStrategy == that->WriteStrategy;
 }
 
 }  // namespace larkspan

@@ -30,6 +30,10 @@ class TDestTableOptions : public TDataConvertModel {
   std::string UpdateKey;
   std::string SqlFileName;
   std::string SqlFileEncoding;
+  // How the database writer writes the rows: "auto" (its own choice by
+  // load type and field classes), "values_array", "one_by_one" or "bulk"
+  // (see UWriteStrategy.h).
+  std::string WriteStrategy = "auto";
 
   // Whether the load type is "Update" or "Upsert".
   bool UsesUpdateKey() const;
@@ -38,12 +42,15 @@ class TDestTableOptions : public TDataConvertModel {
   // it), "SaveToSqlFile", "SqlToSqlEncoding". "LoadType" is 0 "Append",
   // 1 "Replace", 2 "Update", 3 "Upsert", 4 "Struct Only", -1 the empty
   // load type; older readers leave their load type as it was for 4 and -1.
-  // A load type outside this list writes no "LoadType".
+  // A load type outside this list writes no "LoadType". "WriteStrategy"
+  // follows, only when it is not "auto".
   void WriteSessionOptions(TMyIniFile& ini, const std::string& section) override;
   // An empty "DestTable" reads the older "Table". A missing "LoadType" is
   // "Append"; a number outside the list leaves the load type as it was.
+  // A missing "WriteStrategy" is "auto"; an unknown one raises
+  // std::invalid_argument.
   void ReadSessionOptions(const TMyIniFile& ini, const std::string& section) override;
-  // Table, load type, SQL file and encoding; the update key only when the
+  // Table, load type, SQL file, encoding and write strategy; the update key only when the
   // load type uses it, as it is stored only then.
   bool SameAs(const TDataConvertModel& other) const override;
 };

@@ -130,6 +130,7 @@ void TTableDestOptions::ChooseWriter() {
     return;
   }
   dbWriter_->SetTableStruct(tableStruct_.get());
+  dbWriter_->SetWriteStrategy(tableOptions_.WriteStrategy);
   SetWriter(dbWriter_.get());
 }
 

@@ -54,14 +54,15 @@ class TDBWriteExecutor : public TObject {
   int BatchSize() const { return batchSize_; }
   std::int64_t LastRow() const { return lastRow_; }
   // Rows skipped because their key already existed.
-  std::int64_t SkippedRows() const { return skippedRows_; }
+  virtual std::int64_t SkippedRows() const { return skippedRows_; }
   // Rows handed to the events as failed.
-  std::int64_t FailedRows() const { return failedRows_; }
+  virtual std::int64_t FailedRows() const { return failedRows_; }
 
  protected:
   data::TQuery& Query() const;
   TSqlCreator& Creator() const;
   const TWriteSettings& Settings() const { return settings_; }
+  TWriteEvents* Events() const { return events_; }
   // Hands row `row` of the store to the events as failed.
   void RowFailed(const TRowValueStore& store, std::size_t row, std::string_view message);
   // The statement text for an error message: its beginning when it is long.

@@ -3,13 +3,17 @@
 #include <stdexcept>
 
 #include "convert/write/USqlCreator.h"
+#include "convert/write/UWriteStrategy.h"
 #include "platform/Utf8.h"
 #include "schema/UTableStruct.h"
 
 namespace larkspan {
 
-TDBWriter::TDBWriter() : creator_(std::make_unique<TSqlCreator>()) {}
+TDBWriter::TDBWriter()
+    : creator_(std::make_unique<TSqlCreator>()), writeStrategy_(kWriteStrategyAuto) {}
 TDBWriter::~TDBWriter() = default;
+
+void TDBWriter::SetWriteStrategy(std::string_view name) { writeStrategy_ = CheckWriteStrategy(name); }
 
 void TDBWriter::SetTableStruct(TTableStruct* structure) {
   structure_ = structure;

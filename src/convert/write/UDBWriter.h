@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "convert/write/UDataWriter.h"
 
@@ -25,6 +26,10 @@ class TDBWriter : public TDataWriter {
   TSqlCreator& SqlCreator() const { return *creator_; }
   // The structure's load type ("Append", "Replace", "Update", "Upsert").
   std::string GetLoadType() const;
+  // The write strategy asked for (see UWriteStrategy.h); "auto" lets the
+  // writer choose. Raises std::invalid_argument for an unknown name.
+  void SetWriteStrategy(std::string_view name);
+  const std::string& WriteStrategy() const { return writeStrategy_; }
 
   TStringList GetWriteFieldNames() const override;
   bool NeedInitBySourceTableStruct() const override { return false; }
@@ -39,6 +44,7 @@ class TDBWriter : public TDataWriter {
  private:
   TTableStruct* structure_ = nullptr;
   std::unique_ptr<TSqlCreator> creator_;
+  std::string writeStrategy_;
 };
 
 }  // namespace larkspan

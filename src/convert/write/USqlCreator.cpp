@@ -193,6 +193,17 @@ std::string TSqlCreator::DateValueExpression(const TWriteField& field) const {
          helper.EscapeString(format) + "')";
 }
 
+std::string TSqlCreator::GetValueExpression(std::size_t i, std::string_view valueSql) const {
+  const TWriteField& field = fields_.at(i);
+  std::string expression = field.Expression;
+  const std::size_t at = expression.find(field.Placeholder);
+  if (at == std::string::npos) return expression;
+  expression.replace(at, field.Placeholder.size(), valueSql);
+  if (!field.Converts) return expression;
+  const std::string value(valueSql);
+  return "if(" + value + " is null, null, " + expression + ")";
+}
+
 std::string TSqlCreator::GetQualifiedTableName() const {
   return Helper().GetQualifiedName(Structure().Schema, Structure().TableName);
 }

@@ -106,6 +106,12 @@ class TSqlCreator : public TObject {
   // next call for the same field; a Text value is the caller's own value.
   // Raises EConvertError.
   const TBindValue& GetBindValue(std::size_t i, std::string_view value, bool isNull);
+  // The same decisions for a value loaded as text (a bulk load): numbers
+  // are the texts RenderValue writes.
+  const TBindValue& GetLoadValue(std::size_t i, std::string_view value, bool isNull);
+  // Field i's value expression with `valueSql` in place of its parameter.
+  // A conversion (str_to_date) is skipped for NULL, as RenderValue skips it.
+  std::string GetValueExpression(std::size_t i, std::string_view valueSql) const;
 
   // Value operations.
   // Empty, "-", "--", "null", "N/A" (letter case aside), "1899-12-31",
@@ -168,6 +174,8 @@ class TSqlCreator : public TObject {
   std::string JoinedNames() const;
   const TWriteField* UpdateKeyField() const;
 
+  const TBindValue& ReadValue(std::size_t i, std::string_view value, bool isNull,
+                             std::string_view numberKind);
   bool IsNullValue(const TWriteField& field, std::string_view value) const;
   // The number text a number field's value stands for: line breaks read as
   // blanks, a wrapper such as NumberInt(5) unwrapped.

@@ -173,6 +173,16 @@ void TSqlCreator::RenderValue(TSqlTemplate& statement, std::size_t i, std::strin
 }
 
 const TBindValue& TSqlCreator::GetBindValue(std::size_t i, std::string_view value, bool isNull) {
+  return ReadValue(i, value, isNull, "DB");
+}
+
+const TBindValue& TSqlCreator::GetLoadValue(std::size_t i, std::string_view value, bool isNull) {
+  // Numbers as RenderValue writes them, so that both paths store the same.
+  return ReadValue(i, value, isNull, "SQL");
+}
+
+const TBindValue& TSqlCreator::ReadValue(std::size_t i, std::string_view value, bool isNull,
+                                         std::string_view numberKind) {
   const TWriteField& field = fields_.at(i);
   std::string& text = bindTexts_.at(i);
   bindValue_ = TBindValue{};
@@ -192,7 +202,7 @@ const TBindValue& TSqlCreator::GetBindValue(std::size_t i, std::string_view valu
       break;
     case TValueClass::Number:
       if (IsNullNumber(value)) return bindValue_;
-      ParseNumber(i, NumberText(value), "DB", text);
+      ParseNumber(i, NumberText(value), numberKind, text);
       bindValue_.Kind = Number;
       bindValue_.Text = text;
       break;

@@ -6,6 +6,7 @@
 #include "convert/write/USqlCreator.h"
 #include "convert/write/UValuesArrayExecutor.h"
 #include "convert/write/UWriteEvents.h"
+#include "convert/write/UWriteStrategy.h"
 #include "db/UDBHelper.h"
 #include "log/ULog.h"
 #include "platform/Utf8.h"
@@ -69,6 +70,7 @@ void TUniDBWriter::BeforeWork() {
   BeforeCreateExecutor();
   try {
     ChooseExecutor();
+    ApplyWriteStrategy();
     CreateExecutor();
   } catch (...) {
     executor_.reset();
@@ -103,13 +105,30 @@ void TUniDBWriter::EmptyTableIfReplace() {
   }
 }
 
-void TUniDBWriter::CreateExecutor() {
-  // Names compare exactly; any other name is the one-by-one strategy.
-  if (executorName_ == "values_array") {
-    executor_ = std::make_unique<TValuesArrayExecutor>();
-  } else {
-    executor_ = std::make_unique<TOneByOneExecutor>();
+void TUniDBWriter::ApplyWriteStrategy() {
+  const std::string& strategy = WriteStrategy();
+  if (strategy == kWriteStrategyAuto || strategy == executorName_) return;
+  if (strategy == kWriteStrategyOneByOne) {
+    executorName_ = strategy;
+    return;
   }
+  NoteStrategyNotUsed("this destination is not written that way");
+}
+
+void TUniDBWriter::NoteStrategyNotUsed(const std::string& reason) {
+  WriteEvents()->Note("Write strategy " + WriteStrategy() + " is not used for " +
+                      SqlCreator().GetQualifiedTableName() + ": " + reason +
+                      "; rows are written by " + executorName_);
+}
+
+std::unique_ptr<TDBWriteExecutor> TUniDBWriter::NewExecutor(const std::string& name) {
+  // Names compare exactly; any other name is the one-by-one strategy.
+  if (name == kWriteStrategyValuesArray) return std::make_unique<TValuesArrayExecutor>();
+  return std::make_unique<TOneByOneExecutor>();
+}
+
+void TUniDBWriter::CreateExecutor() {
+  executor_ = NewExecutor(executorName_);
   TWriteSettings settings;
   PrepareWriteSettings(settings);
   executor_->SetSqlCreator(&SqlCreator());

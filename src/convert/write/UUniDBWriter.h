@@ -51,6 +51,17 @@ class TUniDBWriter : public TDBWriter {
  protected:
   // Sets ExecutorName; the base chooses "one_by_one".
   virtual void ChooseExecutor() { executorName_ = "one_by_one"; }
+  // After ChooseExecutor: follows the write strategy asked for where the
+  // destination can be written that way; otherwise keeps the choice and
+  // tells the events why (NoteStrategyNotUsed). The base can only write
+  // "one_by_one".
+  virtual void ApplyWriteStrategy();
+  // The strategy of a name; the base knows "values_array" and takes any
+  // other name for "one_by_one".
+  virtual std::unique_ptr<TDBWriteExecutor> NewExecutor(const std::string& name);
+  // "Write strategy <strategy> is not used for <table>: <reason>; rows are
+  // written by <ExecutorName>".
+  void NoteStrategyNotUsed(const std::string& reason);
   // May refuse the table (raise, setting the abort flag).
   virtual void CheckBeforeWork() {}
   virtual void BeforeCreateExecutor() {}

@@ -100,6 +100,10 @@ void TConnection::ExecSQL(const std::string& sql) {
   statement->CloseCursor();
 }
 
+TLocalDataOutcome TConnection::ExecWithLocalData(const std::string& sql, TLocalDataSource& source) {
+  return FreeDriver().ExecuteWithLocalData(sql, source);
+}
+
 std::string TConnection::EscapeString(std::string_view text) {
   RequireOpen();
   return physicals_.front().driver->EscapeString(text);

@@ -60,6 +60,9 @@ public:
 
   // Runs a statement without parameters and discards any result.
   void ExecSQL(const std::string& sql);
+  // Runs a statement that loads rows from a client-side file, with the
+  // source's data in its place (see TLocalDataSource).
+  TLocalDataOutcome ExecWithLocalData(const std::string& sql, TLocalDataSource& source);
 
   // The text escaped for use between single quotes on this connection.
   std::string EscapeString(std::string_view text);

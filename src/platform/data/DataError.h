@@ -17,6 +17,13 @@ public:
   const std::string SqlState;
 };
 
+// The server or the client library does not allow a statement to load
+// rows from the client (LOAD DATA LOCAL INFILE switched off).
+class ELocalDataRefused : public EDatabaseError {
+public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // A statement that waited longer than the connection's read timeout for the
 // server's next answer.
 class EReadTimeout : public EDatabaseError {

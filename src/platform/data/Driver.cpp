@@ -1,10 +1,15 @@
 #include "platform/data/Driver.h"
 
 #include "platform/Utf8.h"
+#include "platform/data/DataError.h"
 #include "platform/data/mysql/MysqlDriver.h"
 #include "platform/data/odbc/OdbcDriver.h"
 
 namespace larkspan::data {
+
+TLocalDataOutcome TDriverConnection::ExecuteWithLocalData(const std::string&, TLocalDataSource&) {
+  throw EDatabaseError("This provider cannot load rows from the client");
+}
 
 bool IsMysqlProvider(std::string_view providerName) { return SameTextAscii(providerName, "mysql"); }
 

@@ -120,6 +120,25 @@ public:
   virtual void CloseCursor() = 0;
 };
 
+// Feeds a statement that loads rows from a client-side file (MySQL's LOAD
+// DATA LOCAL INFILE) from memory instead: the file name in the statement is
+// ignored, and no file is ever opened for it.
+class TLocalDataSource {
+public:
+  virtual ~TLocalDataSource() = default;
+  // Copies up to `size` bytes into `buffer` and returns how many; 0 at the
+  // end of the data.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// What a statement fed by a TLocalDataSource did.
+struct TLocalDataOutcome {
+  std::int64_t RowsAffected = 0;
+  // The server's warnings about the statement (values it changed, rows it
+  // skipped).
+  unsigned Warnings = 0;
+};
+
 struct TMetaRestrictions {
   std::string Catalog;
   std::string Schema;
@@ -171,6 +190,10 @@ public:
   // (they fail afterwards), which drops a streaming result at once instead
   // of reading it to its end.
   virtual bool ClosesBeforeStatements() const { return false; }
+  // Runs a statement that reads a client-side file with the source's data
+  // in its place. Providers without such statements refuse with
+  // EDatabaseError.
+  virtual TLocalDataOutcome ExecuteWithLocalData(const std::string& sql, TLocalDataSource& source);
 };
 
 // True for the MySQL provider (whose SQL reads backslash escapes in literals

@@ -188,7 +188,8 @@ TEST_F(DestKeyTextTest, TableKeysInOrderAndTheOlderTableKey) {
   for (auto change : {+[](TDestTableOptions& o) { o.UpdateKey = "KEY"; },
                       +[](TDestTableOptions& o) { o.SqlFileName = ""; },
                       +[](TDestTableOptions& o) { o.SqlFileEncoding = "UTF-16"; },
-                      +[](TDestTableOptions& o) { o.LoadType = "Update"; }}) {
+                      +[](TDestTableOptions& o) { o.LoadType = "Update"; },
+                      +[](TDestTableOptions& o) { o.WriteStrategy = "bulk"; }}) {
     TDestTableOptions changed;
     changed.LoadSessionOptions(File(), "Load");
     change(changed);
@@ -204,6 +205,49 @@ TEST_F(DestKeyTextTest, TableKeysInOrderAndTheOlderTableKey) {
     older.LoadSessionOptions(Write(body), "Load");
     EXPECT_EQ(older.Table, table) << body;
   }
+}
+
+// "WriteStrategy" is stored only when the session asks for a strategy, so
+// files of sessions that leave the choice to the writer stay as they were.
+TEST_F(DestKeyTextTest, WriteStrategy) {
+  const std::pair<const char*, const char*> saved[] = {
+      {"auto", "<none>"},
+      {"values_array", "values_array"},
+      {"one_by_one", "one_by_one"},
+      {"bulk", "bulk"},
+  };
+  for (const auto& [strategy, stored] : saved) {
+    SCOPED_TRACE(strategy);
+    TDestTableOptions options;
+    options.Table = "t";
+    options.WriteStrategy = strategy;
+    options.SaveSessionOptions(File(), "Load");
+    EXPECT_EQ(Key(File(), "WriteStrategy"), stored);
+    TDestTableOptions loaded;
+    loaded.LoadSessionOptions(File(), "Load");
+    EXPECT_EQ(loaded.WriteStrategy, strategy);
+    EXPECT_TRUE(loaded.SameAs(options));
+    // Back to the writer's choice: the key goes.
+    loaded.WriteStrategy = "auto";
+    EXPECT_EQ(loaded.SameAs(options), std::string(strategy) == "auto");
+    loaded.SaveSessionOptions(File(), "Load");
+    EXPECT_EQ(Key(File(), "WriteStrategy"), "<none>");
+  }
+  const std::pair<const char*, const char*> read[] = {
+      {"", "auto"},
+      {"WriteStrategy=\r\n", "auto"},
+      {"WriteStrategy= BULK \r\n", "bulk"},
+      {"WriteStrategy=Values_Array\r\n", "values_array"},
+  };
+  for (const auto& [body, strategy] : read) {
+    TDestTableOptions loaded;
+    loaded.WriteStrategy = "one_by_one";
+    loaded.LoadSessionOptions(Write(body), "Load");
+    EXPECT_EQ(loaded.WriteStrategy, strategy) << body;
+  }
+  TDestTableOptions unknown;
+  EXPECT_EQ(Message([&] { unknown.LoadSessionOptions(Write("WriteStrategy=fast\r\n"), "Load"); }),
+            "Unknown write strategy \"fast\": use auto, values_array, one_by_one or bulk");
 }
 
 TEST_F(DestKeyTextTest, LoadTypeOfManyTables) {

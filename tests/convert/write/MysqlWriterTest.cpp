@@ -95,7 +95,7 @@ class NamedExecutorWriter : public TMysqlWriter {
 
 TEST_F(MysqlWriterTest, AnUnknownExecutorNameSelectsOneByOne) {
   UseTable("w_named", "(id int primary key, name varchar(20))");
-  for (const char* name : {"VALUES_ARRAY", "bulk", ""}) {
+  for (const char* name : {"VALUES_ARRAY", "Bulk", ""}) {
     NamedExecutorWriter writer(name);
     writer.SetConnection(&Connection());
     writer.SetTableStruct(structure_.get());

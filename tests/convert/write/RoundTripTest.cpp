@@ -1,12 +1,14 @@
 // Typed values from the SQL Server stand-in through its reader, the value
 // rendering and the MySQL writer into real MariaDB columns, with each write
-// strategy: every value arrives as it was, or as a rule of the table says.
+// strategy, the bulk load included: every value arrives as it was, or as a
+// rule of the table says.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "convert/mssql/UMsSqlReader.h"
+#include "convert/mysql/UMysqlBulkLoadExecutor.h"
 #include "convert/mysql/UMysqlWriter.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/write/WriterFixture.h"
@@ -164,6 +166,12 @@ class RoundTripTest : public test::WriterFixture {
       }
       writer.Write();
     }
+    if (auto* bulk = dynamic_cast<TMysqlBulkLoadExecutor*>(writer.Executor())) {
+      // Loaded as it was, not sent again through the batch path.
+      bulk->Finish();
+      EXPECT_EQ(bulk->LoadedChunks(), 1);
+      EXPECT_EQ(bulk->ResentChunks(), 0);
+    }
     writer.AfterWork();
     reader.Close();
   }
@@ -171,7 +179,7 @@ class RoundTripTest : public test::WriterFixture {
   std::unique_ptr<data::TConnection> source_;
 };
 
-TEST_F(RoundTripTest, EveryTypeArrivesExactlyWithEitherStrategy) {
+TEST_F(RoundTripTest, EveryTypeArrivesExactlyWithEveryStrategy) {
   const std::vector<TTripCase> cases = TripCases();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const TTripCase& c = cases[i];
@@ -182,7 +190,7 @@ TEST_F(RoundTripTest, EveryTypeArrivesExactlyWithEitherStrategy) {
       expected.push_back({std::to_string(row), c.Values[row].Stored});
     expected.push_back({std::to_string(c.Values.size()), std::nullopt});
 
-    for (const char* strategy : {"values_array", "one_by_one"}) {
+    for (const char* strategy : {"values_array", "one_by_one", "bulk"}) {
       SCOPED_TRACE(c.SourceType + " -> " + c.DestType + " by " + strategy);
       UseTable("trip_dest", "(n int primary key, v " + c.DestType + ") character set utf8mb4");
       TStrategyWriter writer(strategy);

@@ -8,6 +8,7 @@
 #include "platform/FlagText.h"
 #include "platform/data/mysql/MysqlDriver.h"
 #include "platform/data/mysql/MysqlError.h"
+#include "platform/data/mysql/MysqlLocalData.h"
 #include "platform/data/mysql/MysqlMetaData.h"
 #include "platform/data/mysql/MysqlStatement.h"
 
@@ -51,6 +52,11 @@ THandle Connect(const TConnectionSettings& settings) {
   mysql_options(mysql, MYSQL_OPT_RECONNECT, &off);
   // Prepared-statement results rely on it to notice values longer than their buffers.
   mysql_options(mysql, MYSQL_REPORT_DATA_TRUNCATION, &on);
+  // Bulk loads stream rows from memory; the installed callbacks serve
+  // nothing else, so a server cannot ask for a client file.
+  const unsigned localInfile = 1;
+  mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+  InstallLocalDataRefusal(mysql);
 
   const std::string server = settings.Server.empty() ? "localhost" : settings.Server;
   const char* database = settings.Database.empty() ? nullptr : settings.Database.c_str();
@@ -130,6 +136,13 @@ void TMysqlConnection::AppendEscaped(std::string& out, std::string_view text) {
     ThrowMysqlError(mysql);
   }
   out.resize(start + length);
+}
+
+TLocalDataOutcome TMysqlConnection::ExecuteWithLocalData(const std::string& sql,
+                                                         TLocalDataSource& source) {
+  MYSQL* mysql = Handle();
+  session_->Claim(nullptr);
+  return RunWithLocalData(mysql, sql, source);
 }
 
 TMetaTable TMysqlConnection::GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) {

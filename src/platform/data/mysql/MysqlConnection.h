@@ -26,6 +26,7 @@ public:
   void AppendEscaped(std::string& out, std::string_view text) override;
   TMetaTable GetMetaData(const std::string& kind, const TMetaRestrictions& restrictions) override;
   bool ClosesBeforeStatements() const override { return true; }
+  TLocalDataOutcome ExecuteWithLocalData(const std::string& sql, TLocalDataSource& source) override;
 
 private:
   MYSQL* Handle() const;

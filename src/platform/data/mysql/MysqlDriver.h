@@ -43,6 +43,10 @@
 // for statements issued while a result is streaming. Closing the connection
 // abandons a streaming result at once, without reading it to its end.
 //
+// LOAD DATA LOCAL INFILE is allowed on every connection, but only for
+// ExecuteWithLocalData, which feeds the rows from memory; any other request
+// of the server for a client file is refused, and no file is ever read.
+//
 // Statements may outlive their connection: once it is closed (or reopened)
 // they fail with EDatabaseError instead of touching freed client handles.
 
