@@ -1,0 +1,335 @@
+#!/usr/bin/env python3
+"""Runs the contenders of the copy benchmark against servers started by run.sh, checks each one's result,
+and prints and records rows/s, wall time and peak memory.
+
+usage: compare.py --env SERVERS_ENV --state STATE_DIR --larkspan EXE --results FILE --table DB:ROWS
+                  [--table DB:ROWS ...] [--slow-table DB:ROWS] [--rounds N] [--work DIR]
+
+Every --table is a copy of dbo.bench_rows (made by gen_bench_table.py) that all contenders copy; the
+--slow-table, a smaller one, serves the contenders too slow for the full table (Larkspan's one-by-one path)."""
+
+import argparse
+import datetime as dt
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, 'tools', 'mssql-standin'))
+
+from common import CHECKSUM_SQL, DEST_DDL, checksum_of_rows, differences, load_env, mssql_connect, \
+    mysql_connect  # noqa: E402
+from gen_bench_table import bench_rows  # noqa: E402
+
+PYTHON = '/usr/bin/python3'
+TIME = '/usr/bin/time'
+ROW_END = '~|~\n'
+CPU_KEYS = ('client', 'stand-in', 'mariadb')
+CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
+
+
+class Leg:
+    def __init__(self, argv, env=None, label=None):
+        self.argv, self.env, self.label = argv, env or {}, label
+
+
+class Contender:
+    def __init__(self, name, kind, legs, slow=False, strategy=None):
+        self.name, self.kind, self.legs, self.slow, self.strategy = name, kind, legs, slow, strategy
+
+
+def cpu_ticks(pid):
+    with open('/proc/%d/stat' % pid) as f:
+        fields = f.read().rsplit(')', 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def parse_time_file(path):
+    text = open(path, encoding='utf-8', errors='replace').read()
+    wall = re.search(r'Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (\S+)', text).group(1)
+    seconds = 0.0
+    for part in wall.split(':'):
+        seconds = seconds * 60 + float(part)
+    rss = int(re.search(r'Maximum resident set size \(kbytes\): (\d+)', text).group(1))
+    cpu = sum(float(re.search(r'%s time \(seconds\): ([\d.]+)' % k, text).group(1)) for k in ('User', 'System'))
+    return seconds, rss, cpu
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.env = load_env(args.env)
+        self.work = args.work or tempfile.mkdtemp(prefix='larkspan-bench-')
+        os.makedirs(self.work, exist_ok=True)
+        self.pids = {name: int(open(os.path.join(args.state, d, 'pid')).read())
+                     for name, d in (('stand-in', 'mssql'), ('mariadb', 'mariadb'))}
+        self.freetds_conf = os.path.join(self.work, 'freetds.conf')
+        with open(self.freetds_conf, 'w') as f:
+            f.write('[global]\n[bench]\n\thost = %s\n\tport = %s\n\ttds version = 7.4\n\tclient charset = UTF-8\n'
+                    % (self.env['MSSQL_HOST'], self.env['MSSQL_PORT']))
+        self.notes = []
+        self.refused_strategies = False
+
+    # --- contenders -------------------------------------------------------------------------------------------
+    def reference_legs(self, db):
+        data = os.path.join(self.work, 'bcp.txt')
+        out = Leg(['freebcp', '%s.dbo.bench_rows' % db, 'out', data, '-c', '-t', '\t', '-r', ROW_END, '-S', 'bench',
+                   '-U', self.env['MSSQL_USER'], '-P', self.env['MSSQL_PASSWORD']],
+                  {'FREETDSCONF': self.freetds_conf}, 'freebcp out (read ceiling)')
+        # freebcp's character format writes NULL as an empty field, binary as hex and a date with a time.
+        load_sql = ("LOAD DATA LOCAL INFILE '%s' INTO TABLE bench_rows CHARACTER SET utf8mb4 "
+                    "FIELDS TERMINATED BY '\\t' ESCAPED BY '' LINES TERMINATED BY '~|~\\n' "
+                    "(id, name, @description, amount, created_at, is_active, counter, @ratio, @valid_from, @token) "
+                    "SET description = NULLIF(@description, ''), ratio = NULLIF(@ratio, ''), "
+                    "valid_from = DATE(NULLIF(@valid_from, '')), token = UNHEX(NULLIF(@token, ''))" % data)
+        load = Leg(['mariadb', '--no-defaults', '--local-infile=1', '--protocol=TCP', '-h', self.env['MYSQL_HOST'],
+                    '-P', self.env['MYSQL_PORT'], '-u', self.env['MYSQL_USER'], '-D', self.env['MYSQL_DATABASE'],
+                    '-e', load_sql], {'MYSQL_PWD': self.env['MYSQL_PASSWORD']}, 'LOAD DATA LOCAL INFILE (write ceiling)')
+        return [out, load]
+
+    def larkspan_leg(self, tag, db, strategy, sql_file=None):
+        session = os.path.join(self.work, tag + '.uld')
+        with open(session, 'w', encoding='utf-8') as f:
+            f.write('[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceStoreType=\n'
+                    'Columns=\nSelectedColumnNames=\nMapColumns=0\nSourceSchema=dbo\nShowViews=0\n'
+                    'SourceTable=bench_rows\nDestSchema=%s\nDestTable=bench_rows\nLoadType=0\n'
+                    'SaveToSqlFile=%s\nSqlToSqlEncoding=\nDestFields=\nLoadRowsType=All\nLoadRows=0\nSkipRows=0\n'
+                    'ErrorsToAllow=0\nLogFile=\n' % (self.env['MYSQL_DATABASE'], sql_file or ''))
+        e = self.env
+        argv = [self.args.larkspan, 'session=' + session, 'logfile=' + os.path.join(self.work, tag + '.log'),
+                'mssql_server=' + e['MSSQL_HOST'], 'mssql_port=' + e['MSSQL_PORT'],
+                'mssql_username=' + e['MSSQL_USER'], 'mssql_password=' + e['MSSQL_PASSWORD'],
+                'mssql_database=' + db, 'mssql_auth=server', 'mysql_server=' + e['MYSQL_HOST'], 'mysql_port=' + e['MYSQL_PORT'],
+                'mysql_username=' + e['MYSQL_USER'], 'mysql_password=' + e['MYSQL_PASSWORD'],
+                'mysql_database=' + e['MYSQL_DATABASE']]
+        if strategy:
+            argv.append('write_strategy=' + strategy)
+        return Leg(argv)
+
+    def contenders(self, db, slow_db):
+        py = lambda script: Leg([PYTHON, os.path.join(HERE, script), self.args.env, db])  # noqa: E731
+        out = [Contender('reference: freebcp out + LOAD DATA', 'write', self.reference_legs(db)),
+               Contender('pyodbc fetchmany + executemany', 'write', [py('pyodbc_copy.py')]),
+               Contender('pandas read_sql + to_sql multi', 'write', [py('pandas_copy.py')]),
+               Contender('Larkspan auto (default)', 'write', [self.larkspan_leg('auto', db, None)]),
+               Contender('Larkspan values_array', 'write', [self.larkspan_leg('values_array', db, 'values_array')],
+                         strategy='values_array'),
+               Contender('Larkspan bulk', 'write', [self.larkspan_leg('bulk', db, 'bulk')], strategy='bulk'),
+               Contender('Larkspan read only (SQL file)', 'read',
+                         [self.larkspan_leg('read_only', db, None, os.path.join(self.work, 'out.sql'))])]
+        if slow_db:
+            out.append(Contender('Larkspan one_by_one', 'write', [self.larkspan_leg('one_by_one', slow_db, 'one_by_one')],
+                                 slow=True, strategy='one_by_one'))
+        return out
+
+    # --- running and checking ---------------------------------------------------------------------------------
+    def mysql(self):
+        return mysql_connect(self.env)
+
+    def reset_destination(self):
+        c = self.mysql()
+        try:
+            cur = c.cursor()
+            cur.execute('DROP TABLE IF EXISTS bench_rows')
+            cur.execute(DEST_DDL)
+        finally:
+            c.close()
+
+    def destination_checksum(self):
+        c = self.mysql()
+        try:
+            cur = c.cursor()
+            cur.execute(CHECKSUM_SQL)
+            return list(cur.fetchone())
+        finally:
+            c.close()
+
+    def run_leg(self, leg):
+        tfile = os.path.join(self.work, 'time.txt')
+        env = dict(os.environ, **leg.env)
+        ticks = {k: cpu_ticks(p) for k, p in self.pids.items()}
+        p = subprocess.run([TIME, '-v', '-o', tfile] + leg.argv, env=env, capture_output=True, text=True,
+                           errors='replace')
+        used = {k: (cpu_ticks(p_) - ticks[k]) / CLOCK_TICKS for k, p_ in self.pids.items()}
+        wall, rss, used['client'] = parse_time_file(tfile)
+        return dict(rc=p.returncode, wall=wall, rss=rss, cpu=used, output=p.stdout + p.stderr)
+
+    def run_contender(self, c, expected):
+        if c.kind == 'write':
+            self.reset_destination()
+        legs = []
+        for leg in c.legs:
+            r = self.run_leg(leg)
+            legs.append(r)
+            if r['rc'] != 0:
+                return dict(ok=False, legs=legs, why='exit code %d: %s' % (r['rc'], r['output'].strip()[-400:]))
+        if c.kind == 'write':
+            bad = differences(expected, self.destination_checksum())
+            if bad:
+                return dict(ok=False, legs=legs, why='destination differs from the source in: ' + ', '.join(bad))
+        else:
+            # The SQL file is not loaded anywhere; the run's own count of rows written must match the source.
+            sql = os.path.join(self.work, 'out.sql')
+            log = open(os.path.join(self.work, 'read_only.log'), encoding='utf-8', errors='replace').read()
+            written = re.findall(r'Rows written: (\d+), rejected: (\d+)', log)
+            if not os.path.exists(sql) or not written or written[-1] != (str(expected[0]), '0'):
+                return dict(ok=False, legs=legs, why='the SQL file run did not write all %d rows' % expected[0])
+            os.remove(sql)
+            os.remove(os.path.join(self.work, 'read_only.log'))
+        return dict(ok=True, legs=legs)
+
+
+def machine_facts(env):
+    facts = {}
+    for line in open('/proc/cpuinfo'):
+        if line.startswith('model name'):
+            facts['CPU'] = line.split(':', 1)[1].strip()
+            break
+    facts['Cores'] = str(os.cpu_count())
+    for line in open('/proc/meminfo'):
+        if line.startswith('MemTotal'):
+            facts['RAM'] = '%.1f GiB' % (int(line.split()[1]) / 1024 / 1024)
+    facts['Kernel'] = platform.release()
+    facts['Load average at start'] = ' '.join(open('/proc/loadavg').read().split()[:3])
+    try:
+        c = mysql_connect(env)
+        cur = c.cursor()
+        cur.execute('SELECT VERSION()')
+        facts['MariaDB'] = cur.fetchone()[0]
+        c.close()
+    except Exception as e:  # noqa: BLE001 - a fact we could not learn is recorded as such
+        facts['MariaDB'] = 'unknown (%s)' % e
+    v = subprocess.run(['tsql', '-C'], capture_output=True, text=True)
+    m = re.search(r'freetds v?([\d.]+)', v.stdout + v.stderr, re.I)
+    facts['FreeTDS'] = m.group(1) if m else 'unknown'
+    facts['Python'] = platform.python_version()
+    try:
+        import pandas
+        import sqlalchemy
+        facts['pandas / SQLAlchemy'] = '%s / %s' % (pandas.__version__, sqlalchemy.__version__)
+    except ImportError:
+        pass
+    g = subprocess.run(['git', '-C', ROOT, 'log', '-1', '--format=%h %s'], capture_output=True, text=True)
+    facts['Larkspan commit'] = g.stdout.strip()[:80]
+    return facts
+
+
+def expected_checksum(env, db, rows):
+    c = mssql_connect(env, db)
+    count = c.cursor().execute('SELECT COUNT(*) FROM dbo.bench_rows').fetchone()[0]
+    c.close()
+    if count != rows:
+        raise SystemExit('compare.py: %s.dbo.bench_rows holds %d rows, not %d' % (db, count, rows))
+    return checksum_of_rows((i + 1,) + r for i, r in enumerate(bench_rows(rows)))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--env', required=True)
+    ap.add_argument('--state', required=True)
+    ap.add_argument('--larkspan', required=True)
+    ap.add_argument('--results', required=True)
+    ap.add_argument('--table', action='append', required=True, help='DATABASE:ROWS')
+    ap.add_argument('--slow-table', help='DATABASE:ROWS')
+    ap.add_argument('--rounds', type=int, default=3)
+    ap.add_argument('--work')
+    ap.add_argument('--note', action='append', default=[])
+    args = ap.parse_args()
+    bench = Bench(args)
+    facts = machine_facts(bench.env)
+    started = dt.datetime.now().astimezone()
+    sections = []
+    slow_db, slow_rows = (args.slow_table.split(':') if args.slow_table else (None, 0))
+    slow_rows = int(slow_rows)
+    slow_expected = expected_checksum(bench.env, slow_db, slow_rows) if slow_db else None
+    refused = set()
+    for spec in args.table:
+        db, rows = spec.split(':')
+        rows = int(rows)
+        expected = expected_checksum(bench.env, db, rows)
+        contenders = bench.contenders(db, slow_db if spec == args.table[0] else None)
+        results = {c.name: [] for c in contenders}
+        failures = {}
+        for rnd in range(args.rounds):
+            # Each round starts one contender further on, so that no contender always follows the same one.
+            order = contenders[rnd % len(contenders):] + contenders[:rnd % len(contenders)]
+            for c in order:
+                if c.name in failures or (c.strategy and c.strategy in refused):
+                    continue
+                print('[%s rows, round %d/%d] %s ...' % (rows, rnd + 1, args.rounds, c.name), flush=True)
+                r = bench.run_contender(c, slow_expected if c.slow else expected)
+                if not r['ok']:
+                    out = r['legs'][-1]['output']
+                    if c.strategy and r['legs'][-1]['rc'] == 2 and 'write_strategy' in out:
+                        refused.add(c.strategy)
+                        bench.notes.append('%s skipped: this build refuses the parameter write_strategy=%s.'
+                                           % (c.name, c.strategy))
+                    else:
+                        failures[c.name] = r['why']
+                        bench.notes.append('%s (%d rows) gets no figure: %s' % (c.name, rows, r['why']))
+                    print('   no figure: %s' % (bench.notes[-1]), flush=True)
+                    continue
+                results[c.name].append(r)
+                print('   %.1f s, %d MB' % (sum(leg['wall'] for leg in r['legs']),
+                                           max(leg['rss'] for leg in r['legs']) // 1024), flush=True)
+        sections.append(table(rows, contenders, results, slow_rows))
+    text = report(started, facts, args, sections, bench.notes)
+    print(text)
+    with open(args.results, 'a', encoding='utf-8') as f:
+        f.write(text)
+    shutil.rmtree(bench.work, ignore_errors=True)
+
+
+def table(rows, contenders, results, slow_rows):
+    lines = ['', '### %s rows' % format(rows, ','), '',
+             '| Contender | Rows | Wall s (median) | Rows/s | vs reference | Peak RSS MB | Client CPU | Stand-in CPU |'
+             ' MariaDB CPU | Rounds |',
+             '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|']
+    entries = []
+    for c in contenders:
+        rs = results[c.name]
+        if not rs:
+            continue
+        n = slow_rows if c.slow else rows
+        entries.append((c.name, n, [sum(leg['wall'] for leg in r['legs']) for r in rs],
+                        max(leg['rss'] for r in rs for leg in r['legs']),
+                        [{k: sum(leg['cpu'][k] for leg in r['legs']) for k in CPU_KEYS} for r in rs]))
+        if c.name.startswith('reference'):
+            for i, leg in enumerate(c.legs):
+                entries.append((leg.label, n, [r['legs'][i]['wall'] for r in rs], max(r['legs'][i]['rss'] for r in rs),
+                                [r['legs'][i]['cpu'] for r in rs]))
+    ref = next((n / statistics.median(w) for name, n, w, *_ in entries if name.startswith('reference')), None)
+    for name, n, walls, rss, cpus in entries:
+        wall = statistics.median(walls)
+        rate = n / wall
+        shares = ['%d%%' % round(100 * statistics.median(c[k] for c in cpus) / wall) for k in CPU_KEYS]
+        lines.append('| %s | %s | %.1f | %s | %s | %d | %s | %d |' % (
+            name, format(n, ','), wall, format(int(rate), ','), '%.2fx' % (rate / ref) if ref else '-', rss // 1024,
+            ' | '.join(shares), len(walls)))
+    return '\n'.join(lines) + '\n'
+
+
+def report(started, facts, args, sections, notes):
+    out = ['', '## %s' % started.strftime('%Y-%m-%d %H:%M %Z'), '',
+           'Command: `bench/compare/run.sh %s`' % os.environ.get('BENCH_ARGS', ''),
+           '']
+    out += ['- %s: %s' % (k, v) for k, v in facts.items()]
+    out += ['- Rounds: %d (contenders alternate within each round; medians of the rounds)' % args.rounds]
+    out += ['- %s' % n for n in args.note]
+    out.extend(sections)
+    out += ['', 'CPU columns: CPU time (user + system) of the contender\'s own processes (client) and of each server '
+            'process during the contender, as a share of one core over the wall time (100% = one core busy). Rows/s of the one_by_one row count on its own '
+            'smaller table.']
+    if notes:
+        out += [''] + ['- %s' % n for n in notes]
+    return '\n'.join(out) + '\n'
+
+
+if __name__ == '__main__':
+    main()
