@@ -69,9 +69,11 @@ const TKindTypeTable kMsSqlToMysqlExact{{
 }};
 
 const TKindTypeTable kMysqlFieldDataTypes{{
-    {"integer", "bigint"},        {"largeint", "bigint"},      {"bytes", "binary"},
+    // A query column's type has no length: binary(1) and a timestamp's
+    // 1970-2038 range in the session's time zone would lose values.
+    {"integer", "bigint"},        {"largeint", "bigint"},      {"bytes", "longblob"},
     {"boolean", "boolean"},       {"string", "varchar(255)"},  {"datetime", "datetime(3)"},
-    {"date", "date"},             {"time", "time"},            {"timestamp", "timestamp"},
+    {"date", "date"},             {"time", "time"},            {"timestamp", "datetime(6)"},
     {"float", "double"},          {"blob", "longblob"},        {"widestring", "varchar(255)"},
     {"memo", "longtext"},         {"unknown", "varchar(255)"},
 }};

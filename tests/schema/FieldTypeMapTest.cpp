@@ -149,14 +149,14 @@ TEST_F(FieldTypeMapTest, QueryColumnFieldTypesBecomeMysqlTypes) {
   const std::vector<FieldCase> cases{
       {"ftInteger", "bigint"},
       {"ftLargeint", "bigint"},
-      {"ftBytes", "binary"},
+      {"ftBytes", "longblob"},        // not binary(1): the query's length is unknown
       {"ftBoolean", "boolean"},
       {"ftString", "varchar(255)"},
       {"ftWideString", "varchar(255)"},
       {"ftDateTime", "datetime(3)"},  // kept exactly: the milliseconds
       {"ftDate", "date"},
       {"ftTime", "time"},
-      {"ftTimeStamp", "timestamp"},
+      {"ftTimeStamp", "datetime(6)"},  // datetime2: years 1..9999, no time zone shift
       {"ftFloat", "double"},          // kept exactly: ftFloat values have 8 bytes
       {"ftBlob", "longblob"},
       {"ftMemo", "longtext"},
