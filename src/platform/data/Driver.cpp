@@ -7,10 +7,6 @@
 
 namespace larkspan::data {
 
-TLocalDataOutcome TDriverConnection::ExecuteWithLocalData(const std::string&, TLocalDataSource&) {
-  throw EDatabaseError("This provider cannot load rows from the client");
-}
-
 bool IsMysqlProvider(std::string_view providerName) { return SameTextAscii(providerName, "mysql"); }
 
 std::unique_ptr<TDriverConnection> NewDriverConnection(const std::string& providerName) {

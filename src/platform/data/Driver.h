@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/DataError.h"
 #include "platform/data/FieldType.h"
 
 namespace larkspan::data {
@@ -193,7 +194,11 @@ public:
   // Runs a statement that reads a client-side file with the source's data
   // in its place. Providers without such statements refuse with
   // EDatabaseError.
-  virtual TLocalDataOutcome ExecuteWithLocalData(const std::string& sql, TLocalDataSource& source);
+  // Defined here, not in Driver.cpp: a provider's library (which Driver.cpp
+  // links to) must not need Driver.cpp for this class's type information.
+  virtual TLocalDataOutcome ExecuteWithLocalData(const std::string&, TLocalDataSource&) {
+    throw EDatabaseError("This provider cannot load rows from the client");
+  }
 };
 
 // True for the MySQL provider (whose SQL reads backslash escapes in literals
