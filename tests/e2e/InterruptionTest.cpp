@@ -195,7 +195,13 @@ TEST_F(InterruptionTest, ACutTargetConnectionCountsWhatTheTableHolds) {
     EXPECT_TRUE(HasLinesInOrder(log, {"Start Convert", "Convert Failed", "End Convert"}))
         << test::ReadBytes(log);
     const TRowCounts counts = RowCountsInLog(log);
-    EXPECT_EQ(counts.written, QueryCount(TargetSql(), "SELECT COUNT(*) FROM e2e_big"));
+    // A statement or commit the server finished just before the cut, whose
+    // reply was lost, may have landed although the program could not know:
+    // those rows are counted as rejected (and kept in the bad file), never as
+    // written. Otherwise the table holds exactly the rows counted as written.
+    const std::int64_t inTable = QueryCount(TargetSql(), "SELECT COUNT(*) FROM e2e_big");
+    EXPECT_GE(inTable, counts.written);
+    EXPECT_LE(inTable, counts.written + counts.rejected);
     EXPECT_LT(counts.written + counts.rejected, kBigRows / 2);
     const std::string bad = test::ReadBytes(badFile);
     EXPECT_EQ(static_cast<std::int64_t>(std::count(bad.begin(), bad.end(), '\n')), counts.rejected)
