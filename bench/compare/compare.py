@@ -3,10 +3,12 @@
 and prints and records rows/s, wall time and peak memory.
 
 usage: compare.py --env SERVERS_ENV --state STATE_DIR --larkspan EXE --results FILE --table DB:ROWS
-                  [--table DB:ROWS ...] [--slow-table DB:ROWS] [--rounds N] [--work DIR]
+                  [--big-table DB:ROWS] [--slow-table DB:ROWS] [--rounds N] [--big-rounds N] [--work DIR]
 
-Every --table is a copy of dbo.bench_rows (made by gen_bench_table.py) that all contenders copy; the
---slow-table, a smaller one, serves the contenders too slow for the full table (Larkspan's one-by-one path)."""
+The --table is a copy of dbo.bench_rows (made by gen_bench_table.py) that all contenders copy; the
+--big-table, a larger one, shows how time and memory grow (the reference and Larkspan's fast paths only,
+--big-rounds rounds); the --slow-table, a smaller one, serves the contenders too slow for the full table
+(Larkspan's one-by-one path)."""
 
 import argparse
 import datetime as dt
@@ -32,6 +34,8 @@ TIME = '/usr/bin/time'
 ROW_END = '~|~\n'
 CPU_KEYS = ('client', 'stand-in', 'mariadb')
 CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
+REFERENCE = 'reference: freebcp out + LOAD DATA'
+BIG_CONTENDERS = (REFERENCE, 'Larkspan values_array', 'Larkspan bulk', 'Larkspan read only (SQL file)')
 
 
 class Leg:
@@ -112,9 +116,9 @@ class Bench:
             argv.append('write_strategy=' + strategy)
         return Leg(argv)
 
-    def contenders(self, db, slow_db):
+    def contenders(self, db, slow_db, big=False):
         py = lambda script: Leg([PYTHON, os.path.join(HERE, script), self.args.env, db])  # noqa: E731
-        out = [Contender('reference: freebcp out + LOAD DATA', 'write', self.reference_legs(db)),
+        out = [Contender(REFERENCE, 'write', self.reference_legs(db)),
                Contender('pyodbc fetchmany + executemany', 'write', [py('pyodbc_copy.py')]),
                Contender('pandas read_sql + to_sql multi', 'write', [py('pandas_copy.py')]),
                Contender('Larkspan auto (default)', 'write', [self.larkspan_leg('auto', db, None)]),
@@ -123,6 +127,10 @@ class Bench:
                Contender('Larkspan bulk', 'write', [self.larkspan_leg('bulk', db, 'bulk')], strategy='bulk'),
                Contender('Larkspan read only (SQL file)', 'read',
                          [self.larkspan_leg('read_only', db, None, os.path.join(self.work, 'out.sql'))])]
+        if big:
+            # Growth is what the big table shows: the slow contenders would add most of an hour and
+            # nothing to that.
+            out = [c for c in out if c.name in BIG_CONTENDERS]
         if slow_db:
             out.append(Contender('Larkspan one_by_one', 'write', [self.larkspan_leg('one_by_one', slow_db, 'one_by_one')],
                                  slow=True, strategy='one_by_one'))
@@ -235,9 +243,11 @@ def main():
     ap.add_argument('--state', required=True)
     ap.add_argument('--larkspan', required=True)
     ap.add_argument('--results', required=True)
-    ap.add_argument('--table', action='append', required=True, help='DATABASE:ROWS')
+    ap.add_argument('--table', required=True, help='DATABASE:ROWS')
+    ap.add_argument('--big-table', help='DATABASE:ROWS')
     ap.add_argument('--slow-table', help='DATABASE:ROWS')
     ap.add_argument('--rounds', type=int, default=3)
+    ap.add_argument('--big-rounds', type=int, default=1)
     ap.add_argument('--work')
     ap.add_argument('--note', action='append', default=[])
     args = ap.parse_args()
@@ -245,24 +255,26 @@ def main():
     facts = machine_facts(bench.env)
     started = dt.datetime.now().astimezone()
     sections = []
+    summaries = []
     slow_db, slow_rows = (args.slow_table.split(':') if args.slow_table else (None, 0))
     slow_rows = int(slow_rows)
     slow_expected = expected_checksum(bench.env, slow_db, slow_rows) if slow_db else None
     refused = set()
-    for spec in args.table:
+    runs = [(args.table, args.rounds, False)] + ([(args.big_table, args.big_rounds, True)] if args.big_table else [])
+    for spec, rounds, big in runs:
         db, rows = spec.split(':')
         rows = int(rows)
         expected = expected_checksum(bench.env, db, rows)
-        contenders = bench.contenders(db, slow_db if spec == args.table[0] else None)
+        contenders = bench.contenders(db, None if big else slow_db, big)
         results = {c.name: [] for c in contenders}
         failures = {}
-        for rnd in range(args.rounds):
+        for rnd in range(rounds):
             # Each round starts one contender further on, so that no contender always follows the same one.
             order = contenders[rnd % len(contenders):] + contenders[:rnd % len(contenders)]
             for c in order:
                 if c.name in failures or (c.strategy and c.strategy in refused):
                     continue
-                print('[%s rows, round %d/%d] %s ...' % (rows, rnd + 1, args.rounds, c.name), flush=True)
+                print('[%s rows, round %d/%d] %s ...' % (rows, rnd + 1, rounds, c.name), flush=True)
                 r = bench.run_contender(c, slow_expected if c.slow else expected)
                 if not r['ok']:
                     out = r['legs'][-1]['output']
@@ -278,12 +290,49 @@ def main():
                 results[c.name].append(r)
                 print('   %.1f s, %d MB' % (sum(leg['wall'] for leg in r['legs']),
                                            max(leg['rss'] for leg in r['legs']) // 1024), flush=True)
-        sections.append(table(rows, contenders, results, slow_rows))
+        text, summary = table(rows, contenders, results, slow_rows)
+        sections.append(text)
+        summaries.append((rows, summary))
+    sections.append(goals(summaries))
     text = report(started, facts, args, sections, bench.notes)
     print(text)
     with open(args.results, 'a', encoding='utf-8') as f:
         f.write(text)
     shutil.rmtree(bench.work, ignore_errors=True)
+
+
+# (goal, contender, compared with, target of the contender's rows/s over the other's): the read goal is a
+# time ratio, so its target is a floor of the rows/s ratio (wall at most 1.1x freebcp's).
+GOAL_RATIOS = (
+    ('bulk end to end vs the sequential reference (rows/s)', 'Larkspan bulk', REFERENCE, 1.3),
+    ('values_array end to end vs the pyodbc script (rows/s)', 'Larkspan values_array',
+     'pyodbc fetchmany + executemany', 1.5),
+    ('Larkspan bulk vs pandas (rows/s)', 'Larkspan bulk', 'pandas read_sql + to_sql multi', 8.0),
+    ('Larkspan values_array vs pandas (rows/s)', 'Larkspan values_array', 'pandas read_sql + to_sql multi', 8.0),
+    ('Larkspan read only vs freebcp out (rows/s; wall at most 1.1x)', 'Larkspan read only (SQL file)',
+     'freebcp out (read ceiling)', 1 / 1.1),
+)
+
+
+def goals(summaries):
+    """The goals as ratios of this run's medians, so that every results section says what it reached."""
+    lines = ['', '### Goals', '', '| Goal | Reached | Target | Met |', '|---|---:|---:|---|']
+    rows, first = summaries[0]
+    for label, mine, theirs, target in GOAL_RATIOS:
+        if mine in first and theirs in first:
+            ratio = first[mine]['rate'] / first[theirs]['rate']
+            lines.append('| %s | %.2fx | %.2fx | %s |' % (label, ratio, target, 'yes' if ratio >= target else 'no'))
+    peak = max((s['rss'] for name, s in first.items() if name.startswith('Larkspan')), default=0)
+    lines.append('| Larkspan peak RSS, %s rows | %d MB | < 200 MB | %s |' % (
+        format(rows, ','), peak // 1024, 'yes' if peak < 200 * 1024 else 'no'))
+    for big_rows, big in summaries[1:]:
+        for name in BIG_CONTENDERS[1:]:
+            if name in first and name in big:
+                growth = big[name]['rss'] / first[name]['rss']
+                lines.append('| %s peak RSS, %s vs %s rows | %.2fx (%d MB) | <= 1.10x | %s |' % (
+                    name, format(big_rows, ','), format(rows, ','), growth, big[name]['rss'] // 1024,
+                    'yes' if growth <= 1.10 else 'no'))
+    return '\n'.join(lines) + '\n'
 
 
 def table(rows, contenders, results, slow_rows):
@@ -305,14 +354,16 @@ def table(rows, contenders, results, slow_rows):
                 entries.append((leg.label, n, [r['legs'][i]['wall'] for r in rs], max(r['legs'][i]['rss'] for r in rs),
                                 [r['legs'][i]['cpu'] for r in rs]))
     ref = next((n / statistics.median(w) for name, n, w, *_ in entries if name.startswith('reference')), None)
+    summary = {}
     for name, n, walls, rss, cpus in entries:
         wall = statistics.median(walls)
         rate = n / wall
+        summary[name] = {'rate': rate, 'rss': rss}
         shares = ['%d%%' % round(100 * statistics.median(c[k] for c in cpus) / wall) for k in CPU_KEYS]
         lines.append('| %s | %s | %.1f | %s | %s | %d | %s | %d |' % (
             name, format(n, ','), wall, format(int(rate), ','), '%.2fx' % (rate / ref) if ref else '-', rss // 1024,
             ' | '.join(shares), len(walls)))
-    return '\n'.join(lines) + '\n'
+    return '\n'.join(lines) + '\n', summary
 
 
 def report(started, facts, args, sections, notes):
@@ -321,6 +372,8 @@ def report(started, facts, args, sections, notes):
            '']
     out += ['- %s: %s' % (k, v) for k, v in facts.items()]
     out += ['- Rounds: %d (contenders alternate within each round; medians of the rounds)' % args.rounds]
+    if args.big_table:
+        out += ['- Rounds of the big table: %d (the reference and Larkspan\'s fast paths only)' % args.big_rounds]
     out += ['- %s' % n for n in args.note]
     out.extend(sections)
     out += ['', 'CPU columns: CPU time (user + system) of the contender\'s own processes (client) and of each server '

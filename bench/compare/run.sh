@@ -4,10 +4,12 @@
 # stand-in, generates the benchmark table and runs every contender
 # (compare.py), appending the figures to bench/compare/RESULTS.md.
 #
-# usage: bench/compare/run.sh [--rows N] [--rounds N] [--big] [--slow-rows N] [--results FILE]
+# usage: bench/compare/run.sh [--rows N] [--rounds N] [--big] [--big-rounds N] [--slow-rows N] [--results FILE]
 #   --rows       rows of the benchmark table (1000000)
 #   --rounds     rounds of all contenders; the table shows medians (3)
-#   --big        also a table of 3,000,000 rows, to show how time and memory grow
+#   --big        also a table of 3,000,000 rows, to show how time and memory grow (the reference and
+#                Larkspan's fast paths only)
+#   --big-rounds rounds of the big table (1)
 #   --slow-rows  rows of the smaller table for Larkspan's one_by_one path (100000; 0 leaves it out)
 # The build goes to build-bench/ (or LARKSPAN_BENCH_BUILD), the servers' state
 # to its state/ folder (stopped again at the end). LARKSPAN_BUILD_LOCK names a file to flock
@@ -15,16 +17,17 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-rows=1000000 rounds=3 big=0 slow_rows=100000 results=$here/RESULTS.md
+rows=1000000 rounds=3 big=0 big_rounds=1 slow_rows=100000 results=$here/RESULTS.md
 args=("$@")
 while (($#)); do
   case $1 in
     --rows) rows=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --big) big=1; shift ;;
+    --big-rounds) big_rounds=$2; shift 2 ;;
     --slow-rows) slow_rows=$2; shift 2 ;;
     --results) results=$2; shift 2 ;;
-    *) echo "usage: $0 [--rows N] [--rounds N] [--big] [--slow-rows N] [--results FILE]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--rows N] [--rounds N] [--big] [--big-rounds N] [--slow-rows N] [--results FILE]" >&2; exit 2 ;;
   esac
 done
 
@@ -65,7 +68,7 @@ tables=(--table "larkspan_bench:$rows")
 gen larkspan_bench "$rows"
 if ((big)); then
   gen larkspan_bench_big 3000000
-  tables+=(--table larkspan_bench_big:3000000)
+  tables+=(--big-table larkspan_bench_big:3000000 --big-rounds "$big_rounds")
 fi
 slow=()
 if ((slow_rows > 0)); then
