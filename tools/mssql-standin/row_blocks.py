@@ -26,6 +26,8 @@ _CP1252_TABLE = encodings.cp1252.encoding_table
 _ADD = operator.add
 _MUL = operator.mul
 _LITTLE = 'little'
+# fewer rows than this go through the row encoder, which is as quick for them and builds no tables
+_SMALL_BLOCK = 32
 # a memo of repeating values is dropped when it grows past this many entries
 _MEMO_LIMIT = 200000
 
@@ -69,9 +71,9 @@ class _Column:
     """The encoding of one result column: encode(values) gives one or more streams of bytes, one entry per
     value in each, whose concatenation per value is the value's wire form."""
 
-    def __init__(self, t):
+    def __init__(self, t, exact):
         self.null = W.encoder_spec(t)[0]
-        self.exact = W.column_encoder(t)
+        self.exact = exact
 
     def encode(self, values):
         kinds = set(map(type, values))
@@ -107,8 +109,8 @@ class _PerValue(_Column):
 class _Packed(_Column):
     """int, bigint, smallint, tinyint, float, real: the same struct packer the row encoder uses."""
 
-    def __init__(self, t, fmt, size):
-        super().__init__(t)
+    def __init__(self, t, exact, fmt, size):
+        super().__init__(t, exact)
         self.pack = W.struct.Struct(fmt).pack
         self.size = size
 
@@ -124,8 +126,8 @@ class _Bit(_Column):
 class _Decimal(_Column):
     """decimal and numeric kept as text with exactly scale digits after the point."""
 
-    def __init__(self, t):
-        super().__init__(t)
+    def __init__(self, t, exact):
+        super().__init__(t, exact)
         size = decimal_storage_len(t.precision)
         self.size = size
         self.scale = t.scale
@@ -178,11 +180,10 @@ class _Clock(_Column):
     '.' with scale digits when the scale is not 0. Only exactly that form takes the fast loop; the second of
     the day and short fractions come from tables that hold nothing else."""
 
-    def __init__(self, t, with_date):
-        super().__init__(t)
+    def __init__(self, t, exact, with_date):
+        super().__init__(t, exact)
         scale = t.scale
         self.scale = scale
-        self.clock_units = _clock_units(10 ** scale).__getitem__
         self.time_len = time_len(scale)
         self.with_date = with_date
         self.head = bytes([self.time_len + (3 if with_date else 0)])
@@ -204,7 +205,7 @@ class _Clock(_Column):
         text = ''.join(values)
         if self.with_date and text[4::step] != '-' * n:
             return None
-        units = map(self.clock_units, map(self.clock_part, values))
+        units = map(_clock_units(10 ** self.scale).__getitem__, map(self.clock_part, values))
         if self.scale:
             if text[self.point_at::step] != '.' * n:
                 return None
@@ -233,23 +234,22 @@ class _DateTime(_Column):
     # a millisecond as 1/300 s ticks, rounded as the row encoder rounds it
     TICKS = {'%03d' % ms: (ms * 3 + 5) // 10 for ms in range(1000)}
 
-    def __init__(self, t):
-        super().__init__(t)
-        self.clock_ticks = _clock_units(300).__getitem__
+    def __init__(self, t, exact):
+        super().__init__(t, exact)
         self.days = _Memo(_days_1900)
 
     def fast(self, values, kinds):
         if kinds != {str} or set(map(len, values)) != {23}:
             return None
         n = len(values)
-        ticks = map(_ADD, map(self.clock_ticks, map(_CLOCK_PART, values)),
+        ticks = map(_ADD, map(_clock_units(300).__getitem__, map(_CLOCK_PART, values)),
                     map(self.TICKS.__getitem__, map(_MILLIS_PART, values)))
         return ((b'\x08',) * n, self.days.fill(list(map(_DATE_PART, values))), map(W.P_i, ticks))
 
 
 class _Date(_Column):
-    def __init__(self, t):
-        super().__init__(t)
+    def __init__(self, t, exact):
+        super().__init__(t, exact)
         self.memo = _Memo(self.exact)
 
     def fast(self, values, kinds):
@@ -261,8 +261,8 @@ class _Date(_Column):
 class _Text(_Column):
     """char, varchar, nchar, nvarchar without padding, MAX included."""
 
-    def __init__(self, t, codec, plp):
-        super().__init__(t)
+    def __init__(self, t, exact, codec, plp):
+        super().__init__(t, exact)
         self.codec = codec
         self.plp = plp
 
@@ -283,8 +283,8 @@ class _Text(_Column):
 class _Binary(_Column):
     """varbinary and timestamp, MAX included."""
 
-    def __init__(self, t, plp):
-        super().__init__(t)
+    def __init__(self, t, exact, plp):
+        super().__init__(t, exact)
         self.plp = plp
 
     def fast(self, values, kinds):
@@ -299,29 +299,31 @@ _PACKED = {'int': ('<Bi', 4), 'bigint': ('<Bq', 8), 'smallint': ('<Bh', 2), 'tin
            'float': ('<Bd', 8), 'real': ('<Bf', 4)}
 
 
-def column_for(t):
-    """The column encoder for a result column of type t."""
+def column_for(t, exact=None):
+    """The column encoder for a result column of type t; exact is tds_wire.column_encoder(t) if already made."""
+    if exact is None:
+        exact = W.column_encoder(t)
     t = W.wire_type(t)
     n = t.name
     if n in _PACKED:
-        return _Packed(t, *_PACKED[n])
+        return _Packed(t, exact, *_PACKED[n])
     if n == 'bit':
-        return _Bit(t)
+        return _Bit(t, exact)
     if n in ('decimal', 'numeric'):
-        return _Decimal(t)
+        return _Decimal(t, exact)
     if n == 'time':
-        return _Clock(t, False)
+        return _Clock(t, exact, False)
     if n == 'datetime2':
-        return _Clock(t, True)
+        return _Clock(t, exact, True)
     if n == 'datetime':
-        return _DateTime(t)
+        return _DateTime(t, exact)
     if n == 'date':
-        return _Date(t)
+        return _Date(t, exact)
     if n in ('varchar', 'nvarchar') or (n in ('char', 'nchar') and t.length == -1):
-        return _Text(t, 'utf-16-le' if n[0] == 'n' else W.ANSI_CODEC, t.length == -1)
+        return _Text(t, exact, 'utf-16-le' if n[0] == 'n' else W.ANSI_CODEC, t.length == -1)
     if n in ('varbinary', 'timestamp') or (n == 'binary' and t.length == -1):
-        return _Binary(t, t.length == -1)
-    return _PerValue(t)
+        return _Binary(t, exact, t.length == -1)
+    return _PerValue(t, exact)
 
 
 class BlockEncoder:
@@ -329,11 +331,11 @@ class BlockEncoder:
 
     def __init__(self, types):
         self.rows = W.RowEncoder(types)
-        self.columns = [column_for(t) for t in types]
+        self.columns = [column_for(t, exact) for t, exact in zip(types, self.rows.col_enc)]
 
     def encode(self, rows):
-        if not rows:
-            return b''
+        if len(rows) < _SMALL_BLOCK:
+            return self.rows.encode(rows)
         try:
             return self._by_columns(rows)
         except Exception:

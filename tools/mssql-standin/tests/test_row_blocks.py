@@ -141,7 +141,8 @@ class BlockEncoderTest(unittest.TestCase):
             stored = next((values for name, values in STORED_CASES if name == text), [])
             for v in unusual:
                 with self.subTest(type=text, value=v):
-                    rows = [(x,) for x in stored + [v, None] + stored]
+                    # enough rows for the column-wise path
+                    rows = [(x,) for x in stored * 8 + [v, None] + stored + [None] * 40]
                     encoder = row_blocks.BlockEncoder([t])
                     self.assertEqual(outcome(encoder.encode, rows), outcome(tds_wire.RowEncoder([t]).encode, rows))
 
