@@ -40,6 +40,10 @@ class _Memo(dict):
         self.compute = compute
 
     def fill(self, keys):
+        """The entries of keys (a sequence), computing those not seen before; an entry is never None."""
+        found = list(map(self.get, keys))
+        if None not in found:
+            return found
         missing = set(keys).difference(self)
         if len(self) + len(missing) > _MEMO_LIMIT:
             self.clear()
@@ -47,7 +51,7 @@ class _Memo(dict):
         compute = self.compute
         for k in missing:
             self[k] = compute(k)
-        return map(self.__getitem__, keys)
+        return list(map(self.__getitem__, keys))
 
 
 def _days_0001(text):
