@@ -29,7 +29,7 @@ _LITTLE = 'little'
 # fewer rows than this go through the row encoder, which is as quick for them and builds no tables
 _SMALL_BLOCK = 32
 # a memo of repeating values is dropped when it grows past this many entries
-_MEMO_LIMIT = 200000
+_MEMO_LIMIT = 100000
 
 
 class _Memo(dict):
@@ -67,7 +67,8 @@ def _seconds(text):
 
 
 _DATE_PART = operator.itemgetter(slice(0, 10))
-_CLOCK_PART = operator.itemgetter(slice(11, 19))
+_MINUTE_PART = operator.itemgetter(slice(11, 16))
+_SECOND_PART = operator.itemgetter(slice(17, 19))
 _MILLIS_PART = operator.itemgetter(slice(20, 23))
 
 
@@ -166,12 +167,14 @@ _CLOCKS = {}
 
 
 def _clock_units(unit):
-    """'HH:MM:SS' of every second of a day, as units of 1/unit s since midnight (built once per unit)."""
-    table = _CLOCKS.get(unit)
-    if table is None:
-        table = {'%02d:%02d:%02d' % (s // 3600, s // 60 % 60, s % 60): s * unit for s in range(86400)}
-        _CLOCKS[unit] = table
-    return table
+    """Two tables for a time of day in units of 1/unit s: 'HH:MM' of every minute of a day, and 'SS' of every
+    second of a minute (built once per unit)."""
+    tables = _CLOCKS.get(unit)
+    if tables is None:
+        minutes = {'%02d:%02d' % (m // 60, m % 60): m * 60 * unit for m in range(1440)}
+        seconds = {'%02d' % s: s * unit for s in range(60)}
+        tables = _CLOCKS[unit] = (minutes.__getitem__, seconds.__getitem__)
+    return tables
 
 
 def _fractions(scale):
@@ -181,8 +184,8 @@ def _fractions(scale):
 
 class _Clock(_Column):
     """time(n) and datetime2(n) in their stored text form: 'YYYY-MM-DD ' for datetime2, 'HH:MM:SS', and
-    '.' with scale digits when the scale is not 0. Only exactly that form takes the fast loop; the second of
-    the day and short fractions come from tables that hold nothing else."""
+    '.' with scale digits when the scale is not 0. Only exactly that form takes the fast loop; hours,
+    minutes, seconds and short fractions come from tables that hold nothing else."""
 
     def __init__(self, t, exact, with_date):
         super().__init__(t, exact)
@@ -195,8 +198,10 @@ class _Clock(_Column):
         self.pack = W.struct.Struct('<BI').pack if self.time_len == 4 else None
         clock_at = 11 if with_date else 0
         self.length = clock_at + 8 + (scale + 1 if scale else 0)
+        self.colon_at = clock_at + 5
         self.point_at = clock_at + 8
-        self.clock_part = operator.itemgetter(slice(clock_at, clock_at + 8))
+        self.minute_part = operator.itemgetter(slice(clock_at, clock_at + 5))
+        self.second_part = operator.itemgetter(slice(clock_at + 6, clock_at + 8))
         self.fraction_part = operator.itemgetter(slice(clock_at + 9, clock_at + 9 + scale))
         self.fractions = _fractions(scale).__getitem__ if 0 < scale <= 4 else None
         self.days = _Memo(_days_0001)
@@ -207,9 +212,10 @@ class _Clock(_Column):
         n = len(values)
         step = self.length
         text = ''.join(values)
-        if self.with_date and text[4::step] != '-' * n:
+        if (self.with_date and text[4::step] != '-' * n) or text[self.colon_at::step] != ':' * n:
             return None
-        units = map(_clock_units(10 ** self.scale).__getitem__, map(self.clock_part, values))
+        minutes, seconds = _clock_units(10 ** self.scale)
+        units = map(_ADD, map(minutes, map(self.minute_part, values)), map(seconds, map(self.second_part, values)))
         if self.scale:
             if text[self.point_at::step] != '.' * n:
                 return None
@@ -246,7 +252,8 @@ class _DateTime(_Column):
         if kinds != {str} or set(map(len, values)) != {23}:
             return None
         n = len(values)
-        ticks = map(_ADD, map(_clock_units(300).__getitem__, map(_CLOCK_PART, values)),
+        minutes, seconds = _clock_units(300)
+        ticks = map(_ADD, map(_ADD, map(minutes, map(_MINUTE_PART, values)), map(seconds, map(_SECOND_PART, values))),
                     map(self.TICKS.__getitem__, map(_MILLIS_PART, values)))
         return ((b'\x08',) * n, self.days.fill(list(map(_DATE_PART, values))), map(W.P_i, ticks))
 
