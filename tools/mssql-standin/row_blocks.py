@@ -66,6 +66,11 @@ def _seconds(text):
     return int(text[0:2]) * 3600 + int(text[3:5]) * 60 + int(text[6:8])
 
 
+# the two-byte length before a value of a non-MAX type (at most 8000 bytes; a longer value takes the row
+# encoder, which packs its length)
+_length_prefix = [W.P_H(n) for n in range(8001)].__getitem__
+
+
 _DATE_PART = operator.itemgetter(slice(0, 10))
 _MINUTE_PART = operator.itemgetter(slice(11, 16))
 _SECOND_PART = operator.itemgetter(slice(17, 19))
@@ -288,7 +293,7 @@ class _Text(_Column):
                                            repeat(_CP1252_TABLE))))
         if self.plp:
             return (map(W._plp, encoded),)
-        return (map(W.P_H, map(len, encoded)), encoded)
+        return (map(_length_prefix, map(len, encoded)), encoded)
 
 
 class _Binary(_Column):
@@ -303,7 +308,7 @@ class _Binary(_Column):
             return None
         if self.plp:
             return (map(W._plp, values),)
-        return (map(W.P_H, map(len, values)), values)
+        return (map(_length_prefix, map(len, values)), values)
 
 
 _PACKED = {'int': ('<Bi', 4), 'bigint': ('<Bq', 8), 'smallint': ('<Bh', 2), 'tinyint': ('<BB', 1),
