@@ -24,7 +24,6 @@ _TO_BYTES = int.to_bytes
 _FIRST = operator.itemgetter(0)
 _CP1252_TABLE = encodings.cp1252.encoding_table
 _ADD = operator.add
-_MUL = operator.mul
 _LITTLE = 'little'
 # fewer rows than this go through the row encoder, which is as quick for them and builds no tables
 _SMALL_BLOCK = 32
@@ -33,7 +32,7 @@ _MEMO_LIMIT = 100000
 
 
 class _Memo(dict):
-    """Values that repeat in a column (dates, times of day), each computed once by the exact encoder."""
+    """Values that repeat in a column (dates), each computed once."""
 
     def __init__(self, compute):
         super().__init__()
@@ -60,10 +59,6 @@ def _days_0001(text):
 
 def _days_1900(text):
     return W.P_i(_dt.date(int(text[0:4]), int(text[5:7]), int(text[8:10])).toordinal() - W.DAY_1900)
-
-
-def _seconds(text):
-    return int(text[0:2]) * 3600 + int(text[3:5]) * 60 + int(text[6:8])
 
 
 # the two-byte length before a value of a non-MAX type (at most 8000 bytes; a longer value takes the row
@@ -258,8 +253,8 @@ class _DateTime(_Column):
             return None
         n = len(values)
         minutes, seconds = _clock_units(300)
-        ticks = map(_ADD, map(_ADD, map(minutes, map(_MINUTE_PART, values)), map(seconds, map(_SECOND_PART, values))),
-                    map(self.TICKS.__getitem__, map(_MILLIS_PART, values)))
+        clock = map(_ADD, map(minutes, map(_MINUTE_PART, values)), map(seconds, map(_SECOND_PART, values)))
+        ticks = map(_ADD, clock, map(self.TICKS.__getitem__, map(_MILLIS_PART, values)))
         return ((b'\x08',) * n, self.days.fill(list(map(_DATE_PART, values))), map(W.P_i, ticks))
 
 
