@@ -343,14 +343,17 @@ class BlockEncoder:
     def __init__(self, types):
         self.rows = W.RowEncoder(types)
         self.columns = [column_for(t, exact) for t, exact in zip(types, self.rows.col_enc)]
+        self.by_columns = True
 
     def encode(self, rows):
-        if len(rows) < _SMALL_BLOCK:
+        if len(rows) < _SMALL_BLOCK or not self.by_columns:
             return self.rows.encode(rows)
         try:
             return self._by_columns(rows)
         except Exception:
-            # an unusual value: the row encoder finds it again and converts or reports it as it always did
+            # An unusual value: the row encoder finds it again and converts or reports it as it always did.
+            # Such values tend to fill a whole column, so the rest of the result keeps to the row encoder.
+            self.by_columns = False
             return self.rows.encode(rows)
 
     def _by_columns(self, rows):

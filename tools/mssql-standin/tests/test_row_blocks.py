@@ -147,6 +147,14 @@ class BlockEncoderTest(unittest.TestCase):
                     encoder = row_blocks.BlockEncoder([t])
                     self.assertEqual(outcome(encoder.encode, rows), outcome(tds_wire.RowEncoder([t]).encode, rows))
 
+    def test_blocks_after_one_with_an_unusual_value_are_encoded_as_before(self):
+        types = [parse_type_text('int'), parse_type_text('nvarchar(10)')]
+        usual = [(i, 'n%d' % i) for i in range(40)]
+        unusual = usual[:20] + [(20, 5)] + usual[21:]
+        encoder = row_blocks.BlockEncoder(types)
+        for block in (usual, unusual, usual):
+            self.assertEqual(encoder.encode(block), tds_wire.RowEncoder(types).encode(block))
+
     def test_a_refused_value_fails_the_block_as_in_the_row_encoder(self):
         # 2**40 in an int column: the row encoder's conversion refuses it with 8115
         rows = [(1, 'a'), (2 ** 40, 'b')]
