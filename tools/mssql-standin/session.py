@@ -9,6 +9,7 @@ import struct
 import sys
 import traceback
 
+import row_blocks
 import tds_wire as W
 import tsql_parser as P
 import sqlfuncs
@@ -1035,7 +1036,7 @@ class Session:
         self.flush_done(more=True)
         w.add(W.colmetadata([(name, t, W.column_flags(*m)) for (name, _), t, m in zip(columns, types,
                                                                                   self.flags_meta(meta, ncol))]))
-        enc = W.RowEncoder(types)
+        enc = row_blocks.BlockEncoder(types)
         count = 0
         while True:
             if block:
