@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "cmdline/UConvertSessionCmdHandler.h"
-#include "cmdline/USqlPasswordMask.h"
+#include "db/USqlPasswordMask.h"
 #include "cmdline/UStopSignalWatcher.h"
 #include "convert/session/USessionObjectFactory.h"
 #include "convert/write/UWriteStrategy.h"

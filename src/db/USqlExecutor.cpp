@@ -2,13 +2,16 @@
 
 #include <stdexcept>
 
+#include "db/USqlPasswordMask.h"
 #include "log/ULog.h"
 #include "platform/data/Script.h"
 
 namespace larkspan {
 
 bool TUniSqlExecutor::Execute(const std::string& sql) {
-  TLog::GetGlobalLogger().Debug(sql);
+  TLogger& log = TLog::GetGlobalLogger();
+  // Scripts create users and logins: their passwords never reach a log.
+  if (log.IsEnabled(TLogLevel::Debug)) log.Debug(MaskSqlPasswords(sql));
   if (!connection_) throw std::runtime_error("TUniSqlExecutor: no connection");
   data::TScript script(*connection_);
   script.SetSQL(sql);

@@ -5,6 +5,7 @@
 #include "convert/session/UConvertGlobalStore.h"
 #include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
+#include "db/USqlPasswordMask.h"
 #include "log/ULog.h"
 #include "parse/UHexText.h"
 #include "parse/UValueTextUtil.h"
@@ -98,7 +99,7 @@ data::TQuery& TUniDBReader::RequireQuery() const {
 void TUniDBReader::Open() {
   TLogger& log = TLog::GetGlobalLogger();
   log.Debug("TUniDBReader.Open");
-  log.Debug(SQL);
+  if (log.IsEnabled(TLogLevel::Debug)) log.Debug(MaskSqlPasswords(SQL));
   data::TQuery& query = RequireQuery();
   query.Close();
   script_->SetSQL(SQL);
@@ -117,7 +118,7 @@ void TUniDBReader::OpenFirst(int count) {
   SQL = helper_->GetTopSql(SQL, count);
   TLogger& log = TLog::GetGlobalLogger();
   log.Debug("TUniDBReader.OpenFirst");
-  log.Debug(SQL);
+  if (log.IsEnabled(TLogLevel::Debug)) log.Debug(MaskSqlPasswords(SQL));
   query.Close();
   try {
     OpenTopQuery();

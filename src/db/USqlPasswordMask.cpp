@@ -1,4 +1,4 @@
-#include "cmdline/USqlPasswordMask.h"
+#include "db/USqlPasswordMask.h"
 
 #include "parse/URegExpr.h"
 
