@@ -80,7 +80,7 @@ start_mariadb() {
     mkdir -p "$dir"
     port=$(free_port)
     started=$(date +%s%N)
-    setsid bash "$here/mariadb-server.sh" "$dir" "$port" "$MYSQL_DATABASE" "$MYSQL_USER" "$MYSQL_PASSWORD" \
+    start_detached bash "$here/mariadb-server.sh" "$dir" "$port" "$MYSQL_DATABASE" "$MYSQL_USER" "$MYSQL_PASSWORD" \
       "$MYSQL_ROOT_PASSWORD" < /dev/null > "$dir/server.log" 2>&1 &
     echo $! > "$dir/pid"
     deadline=$((SECONDS + START_TIMEOUT_SECONDS))
@@ -105,6 +105,19 @@ start_mariadb() {
   fail_start "$dir/server.log" "MariaDB found its port taken $attempt times"
 }
 
+# Runs as a background job (`start_detached cmd ... &`): the server gets a
+# session of its own and none of the descriptors this shell inherited, such
+# as the lock of a caller's flock, which a server would otherwise hold until
+# it stops.
+start_detached() {
+  local entry fd
+  for entry in /proc/$BASHPID/fd/*; do
+    fd=${entry##*/}
+    if ((fd > 2)); then eval "exec $fd>&-"; fi
+  done
+  exec setsid "$@"
+}
+
 # shellcheck disable=SC2034
 start_standin() {
   local dir=$state_dir/mssql script=$source_dir/tools/mssql-standin/mssql_standin.py started deadline line
@@ -116,7 +129,7 @@ start_standin() {
   rm -rf "$dir"
   mkdir -p "$MSSQL_DATA_DIR"
   started=$(date +%s%N)
-  PYTHONUNBUFFERED=1 setsid python3 "$script" --host "$MSSQL_HOST" --port 0 --data-dir "$MSSQL_DATA_DIR" \
+  PYTHONUNBUFFERED=1 start_detached python3 "$script" --host "$MSSQL_HOST" --port 0 --data-dir "$MSSQL_DATA_DIR" \
     --user "$MSSQL_USER" --password "$MSSQL_PASSWORD" < /dev/null > "$dir/stdout.log" 2> "$dir/server.log" &
   echo $! > "$dir/pid"
   deadline=$((SECONDS + START_TIMEOUT_SECONDS))
