@@ -101,6 +101,9 @@ void TUniDBReader::Open() {
   log.Debug(SQL);
   data::TQuery& query = RequireQuery();
   query.Close();
+  // The run reads every row once, in order: the next rows are fetched while
+  // the current ones are written.
+  query.SetReadAhead(true);
   script_->SetSQL(SQL);
   script_->Open(query);
   if (columnNames_.Empty()) FillColumnNames();
@@ -119,6 +122,7 @@ void TUniDBReader::OpenFirst(int count) {
   log.Debug("TUniDBReader.OpenFirst");
   log.Debug(SQL);
   query.Close();
+  query.SetReadAhead(false);
   try {
     OpenTopQuery();
   } catch (const std::exception& e) {

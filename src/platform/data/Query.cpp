@@ -58,6 +58,11 @@ void TQuery::SetFetchRows(int rows) {
   if (statement_) statement_->SetFetchRows(fetchRows_);
 }
 
+void TQuery::SetReadAhead(bool readAhead) {
+  readAhead_ = readAhead;
+  if (statement_) statement_->SetReadAhead(readAhead_);
+}
+
 void TQuery::EnsureStatement() {
   // A statement made on a side connection (while another result streamed)
   // would run outside the transaction: move it to the main connection.
@@ -68,6 +73,7 @@ void TQuery::EnsureStatement() {
   driver_ = &connection_.FreeDriver();
   statement_ = driver_->NewStatement();
   statement_->SetFetchRows(fetchRows_);
+  statement_->SetReadAhead(readAhead_);
 }
 
 void TQuery::ReleaseStatement() {

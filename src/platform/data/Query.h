@@ -88,6 +88,9 @@ public:
   std::int64_t RowsAffected() const { return rowsAffected_; }
   void SetFetchRows(int rows);
   int FetchRows() const { return fetchRows_; }
+  // For a result read through once, in order (see
+  // TDriverStatement::SetReadAhead); applies from the next Open.
+  void SetReadAhead(bool readAhead);
 
 private:
   friend class TField;
@@ -111,6 +114,7 @@ private:
   std::int64_t recNo_ = 0;
   std::int64_t rowsAffected_ = -1;
   int fetchRows_ = 50;
+  bool readAhead_ = false;
 };
 
 }  // namespace larkspan::data
