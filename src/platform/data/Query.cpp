@@ -48,9 +48,20 @@ void TQuery::SetSQL(std::string sql) {
   if (sql == sql_ && !sql_.empty()) return;
   Close();
   Unprepare();
+  withoutParams_ = false;
   sql_ = std::move(sql);
   parsed_ = ParseParams(sql_, SqlDialectOf(connection_.ProviderName));
   params_.Assign(parsed_.Positions);
+}
+
+void TQuery::SetSQLWithoutParams(std::string_view sql) {
+  Close();
+  Unprepare();
+  sql_.clear();
+  parsed_.Positions.clear();
+  parsed_.Sql.assign(sql);
+  params_.Assign(parsed_.Positions);
+  withoutParams_ = true;
 }
 
 void TQuery::SetFetchRows(int rows) {

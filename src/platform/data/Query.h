@@ -54,7 +54,10 @@ public:
   TConnection& Connection() const { return connection_; }
 
   void SetSQL(std::string sql);
-  const std::string& SQL() const { return sql_; }
+  // A statement without parameters, sent as it is: a long generated
+  // statement is not scanned for ":name" (nor copied twice).
+  void SetSQLWithoutParams(std::string_view sql);
+  const std::string& SQL() const { return withoutParams_ ? parsed_.Sql : sql_; }
   TParams& Params() { return params_; }
   TParam& ParamByName(std::string_view name) { return params_.ByName(name); }
 
@@ -115,6 +118,7 @@ private:
   std::int64_t rowsAffected_ = -1;
   int fetchRows_ = 50;
   bool readAhead_ = false;
+  bool withoutParams_ = false;  // the text is parsed_.Sql alone
 };
 
 }  // namespace larkspan::data
