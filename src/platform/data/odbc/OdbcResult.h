@@ -43,7 +43,7 @@ private:
   enum class TFetchKind { Integer, Float, Single, Bit, Char, Binary };
 
   struct Column {
-    // Set once by Describe; the fetching thread reads them.
+    // Set while the result is made; the fetching thread reads them.
     TFetchKind kind;
     bool bound;        // array-bound; otherwise read with SQLGetData
     SQLLEN width = 0;  // bytes per row in buffer
