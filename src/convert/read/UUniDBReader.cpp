@@ -102,6 +102,9 @@ void TUniDBReader::Open() {
   if (log.IsEnabled(TLogLevel::Debug)) log.Debug(MaskSqlPasswords(SQL));
   data::TQuery& query = RequireQuery();
   query.Close();
+  // The run reads every row once, in order: the next rows are fetched while
+  // the current ones are written.
+  query.SetReadAhead(true);
   script_->SetSQL(SQL);
   script_->Open(query);
   if (columnNames_.Empty()) FillColumnNames();
@@ -120,6 +123,7 @@ void TUniDBReader::OpenFirst(int count) {
   log.Debug("TUniDBReader.OpenFirst");
   if (log.IsEnabled(TLogLevel::Debug)) log.Debug(MaskSqlPasswords(SQL));
   query.Close();
+  query.SetReadAhead(false);
   try {
     OpenTopQuery();
   } catch (const std::exception& e) {

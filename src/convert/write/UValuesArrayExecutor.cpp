@@ -111,7 +111,7 @@ void TValuesArrayExecutor::SendRows(std::size_t first, std::size_t last) {
   data::TQuery& query = Query();
   ++statementCount_;
   try {
-    query.SetSQL(statement_);
+    query.SetSQLWithoutParams(statement_);
     query.Execute();
   } catch (const data::EDatabaseError& error) {
     if (data::IsConnectionFailure(error)) {

@@ -117,6 +117,10 @@ public:
   virtual std::int64_t RowsAffected() const = 0;
   // Rows fetched per round trip.
   virtual void SetFetchRows(int rows) = 0;
+  // Results read through once, in order: the provider may fetch the next
+  // rows on a worker thread while the caller works on the current ones.
+  // Providers without it read as before.
+  virtual void SetReadAhead(bool) {}
   // Discards pending results so the connection is free for other statements.
   virtual void CloseCursor() = 0;
 };

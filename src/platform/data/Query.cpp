@@ -48,14 +48,30 @@ void TQuery::SetSQL(std::string sql) {
   if (sql == sql_ && !sql_.empty()) return;
   Close();
   Unprepare();
+  withoutParams_ = false;
   sql_ = std::move(sql);
   parsed_ = ParseParams(sql_, SqlDialectOf(connection_.ProviderName));
   params_.Assign(parsed_.Positions);
 }
 
+void TQuery::SetSQLWithoutParams(std::string_view sql) {
+  Close();
+  Unprepare();
+  sql_.clear();
+  parsed_.Positions.clear();
+  parsed_.Sql.assign(sql);
+  params_.Assign(parsed_.Positions);
+  withoutParams_ = true;
+}
+
 void TQuery::SetFetchRows(int rows) {
   fetchRows_ = rows < 1 ? 1 : rows;
   if (statement_) statement_->SetFetchRows(fetchRows_);
+}
+
+void TQuery::SetReadAhead(bool readAhead) {
+  readAhead_ = readAhead;
+  if (statement_) statement_->SetReadAhead(readAhead_);
 }
 
 void TQuery::EnsureStatement() {
@@ -68,6 +84,7 @@ void TQuery::EnsureStatement() {
   driver_ = &connection_.FreeDriver();
   statement_ = driver_->NewStatement();
   statement_->SetFetchRows(fetchRows_);
+  statement_->SetReadAhead(readAhead_);
 }
 
 void TQuery::ReleaseStatement() {

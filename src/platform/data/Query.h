@@ -54,7 +54,10 @@ public:
   TConnection& Connection() const { return connection_; }
 
   void SetSQL(std::string sql);
-  const std::string& SQL() const { return sql_; }
+  // A statement without parameters, sent as it is: a long generated
+  // statement is not scanned for ":name" (nor copied twice).
+  void SetSQLWithoutParams(std::string_view sql);
+  const std::string& SQL() const { return withoutParams_ ? parsed_.Sql : sql_; }
   TParams& Params() { return params_; }
   TParam& ParamByName(std::string_view name) { return params_.ByName(name); }
 
@@ -88,6 +91,9 @@ public:
   std::int64_t RowsAffected() const { return rowsAffected_; }
   void SetFetchRows(int rows);
   int FetchRows() const { return fetchRows_; }
+  // For a result read through once, in order (see
+  // TDriverStatement::SetReadAhead); applies from the next Open.
+  void SetReadAhead(bool readAhead);
 
 private:
   friend class TField;
@@ -111,6 +117,8 @@ private:
   std::int64_t recNo_ = 0;
   std::int64_t rowsAffected_ = -1;
   int fetchRows_ = 50;
+  bool readAhead_ = false;
+  bool withoutParams_ = false;  // the text is parsed_.Sql alone
 };
 
 }  // namespace larkspan::data

@@ -311,6 +311,45 @@ TEST_F(RunTest, StopFromAnotherThreadLeavesExactlyTheCountedRows) {
   EXPECT_EQ(executor->Outcome(), TRunOutcome::Success);
 }
 
+// Stop while the rows are fetched ahead of the loop: the fetching stops
+// with it, and the server stops sending (nine million rows here).
+TEST_F(RunTest, StopWhileRowsAreFetchedAheadEndsTheReadAndCountsExactly) {
+  MakeSource("run_stop_ahead", 3000);
+  MakeDest("run_stop_ahead_dest");
+  auto session = QuerySession(
+      "select a.id * 10000 + b.id as id, a.a, b.v from run_stop_ahead a, run_stop_ahead b", "run_stop_ahead_dest");
+  auto executor = NewExecutor();
+  outputer_.OnRow = [&](const TConvertStatus& status) {
+    if (status.ConvertedRows == 4321) executor->Stop();
+  };
+  executor->SetSession(session.get());
+  executor->SetOutputer(&outputer_);
+  ASSERT_TRUE(executor->Execute());
+  EXPECT_EQ(DestIds("run_stop_ahead_dest").size(), 4321u);
+  EXPECT_EQ(executor->RowCounts().Written, 4321);
+  EXPECT_EQ(executor->Converter().DataIndex(), 4321);
+  EXPECT_TRUE(outputer_.Has("Stopped"));
+  EXPECT_EQ(executor->Outcome(), TRunOutcome::Stopped);
+}
+
+// A row the server fails while it sends the rows ends the item there: the
+// rows before it are written and counted, whatever was fetched after them.
+TEST_F(RunTest, ARowTheServerFailsWhileSendingEndsTheItemAtThatRow) {
+  MakeSource("run_fetch_error", 10000);
+  MakeDest("run_fetch_error_dest");
+  auto session = QuerySession("select id, a, id + 0 * (1 / (id - 6001)) as v from run_fetch_error",
+                              "run_fetch_error_dest");
+  auto executor = NewExecutor();
+  executor->SetSession(session.get());
+  executor->SetOutputer(&outputer_);
+  ASSERT_TRUE(executor->Execute());
+  EXPECT_EQ(DestIds("run_fetch_error_dest"), Range(1, 6000));
+  EXPECT_EQ(executor->Converter().DataIndex(), 5999);  // the move past row 6000 failed
+  EXPECT_EQ(executor->RowCounts().Written, 6000);
+  EXPECT_NE(outputer_.Text().find("Divide by zero"), std::string::npos) << outputer_.Text();
+  EXPECT_EQ(executor->Outcome(), TRunOutcome::ItemFailed);
+}
+
 // A bad-records file that cannot be written is an error of the run, in its
 // output and at error level in its log, not only a debug line.
 TEST_F(RunTest, ABadFileThatCannotBeWrittenIsReportedAsAnError) {

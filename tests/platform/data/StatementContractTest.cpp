@@ -161,26 +161,98 @@ TEST_P(StatementContractTest, AnErrorInTheMiddleOfAResultFailsTheReadWithTheServ
   Recreate("mid_error", "id int primary key");
   connection_->ExecSQL(InsertTenThousandIds("mid_error"));
   // Row 2 fails while the first block of rows is read; row 9001 long after
-  // the server started sending.
+  // the server started sending. Rows read ahead end at the same row.
   for (const int failingRow : {2, 9001}) {
     for (const int fetchRows : {1, 50, 333}) {
-      SCOPED_TRACE("row " + std::to_string(failingRow) + ", " + std::to_string(fetchRows) +
-                   " rows per fetch");
-      TQuery query(*connection_);
-      query.SetFetchRows(fetchRows);
-      query.SetSQL(p.failingRowQuery(failingRow));
-      long rows = 0;
-      try {
-        for (query.Open(); !query.Eof(); query.Next()) ++rows;
-        ADD_FAILURE() << "no error after " << rows << " rows";
-      } catch (const EDatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find(p.failingRowText), std::string::npos) << e.what();
-        EXPECT_LT(rows, failingRow);
+      long rowsBefore[2] = {-1, -1};
+      for (const bool readAhead : {false, true}) {
+        SCOPED_TRACE("row " + std::to_string(failingRow) + ", " + std::to_string(fetchRows) +
+                     " rows per fetch" + (readAhead ? ", read ahead" : ""));
+        TQuery query(*connection_);
+        query.SetFetchRows(fetchRows);
+        query.SetReadAhead(readAhead);
+        query.SetSQL(p.failingRowQuery(failingRow));
+        long rows = 0;
+        try {
+          for (query.Open(); !query.Eof(); query.Next()) {
+            ASSERT_EQ(query.Field(0).AsLargeInt(), rows + 1);
+            ++rows;
+          }
+          ADD_FAILURE() << "no error after " << rows << " rows";
+        } catch (const EDatabaseError& e) {
+          EXPECT_NE(std::string(e.what()).find(p.failingRowText), std::string::npos) << e.what();
+          EXPECT_LT(rows, failingRow);
+        }
+        rowsBefore[readAhead ? 1 : 0] = rows;
+        // The connection serves the next statement.
+        EXPECT_EQ(Scalar(*connection_, "select count(*) from mid_error"), "10000");
       }
-      // The connection serves the next statement.
-      EXPECT_EQ(Scalar(*connection_, "select count(*) from mid_error"), "10000");
+      EXPECT_EQ(rowsBefore[1], rowsBefore[0])
+          << "row " << failingRow << ", " << fetchRows << " rows per fetch";
     }
   }
+}
+
+// Three rows per id of ahead_rows: many blocks of rows, some values NULL.
+std::string ReadAheadSql() {
+  return "select a.id, b.k, case when b.k = 1 then null else a.id * 10 + b.k end as v from ahead_rows a, "
+         "(select 0 k union all select 1 union all select 2) b order by a.id, b.k";
+}
+
+TEST_P(StatementContractTest, RowsReadAheadArriveWholeAndInOrder) {
+  Recreate("ahead_rows", "id int primary key");
+  connection_->ExecSQL(InsertTenThousandIds("ahead_rows"));
+  for (const bool readAhead : {false, true}) {
+    for (const int fetchRows : {1, 50, 333}) {
+      SCOPED_TRACE(std::to_string(fetchRows) + " rows per fetch" + (readAhead ? ", read ahead" : ""));
+      TQuery query(*connection_);
+      query.SetFetchRows(fetchRows);
+      query.SetReadAhead(readAhead);
+      query.SetSQL(ReadAheadSql());
+      long rows = 0;
+      for (query.Open(); !query.Eof(); query.Next(), ++rows) {
+        const long id = rows / 3 + 1, k = rows % 3;
+        ASSERT_EQ(query.Field(0).AsLargeInt(), id) << "row " << rows + 1;
+        ASSERT_EQ(query.Field(1).AsLargeInt(), k) << "row " << rows + 1;
+        ASSERT_EQ(query.Field(2).IsNull(), k == 1) << "row " << rows + 1;
+        if (k != 1) {
+          ASSERT_EQ(query.Field(2).AsLargeInt(), id * 10 + k) << "row " << rows + 1;
+        }
+      }
+      EXPECT_EQ(rows, 30000);
+      EXPECT_EQ(query.RecNo(), 30000);
+    }
+  }
+}
+
+// Closing a result read ahead part-way stops the fetching at once: the
+// statement serves the next execution, and the connection the next statement.
+TEST_P(StatementContractTest, AResultReadAheadClosedPartWayFreesStatementAndConnection) {
+  Recreate("ahead_rows", "id int primary key");
+  connection_->ExecSQL(InsertTenThousandIds("ahead_rows"));
+  TQuery query(*connection_);
+  query.SetFetchRows(50);
+  query.SetReadAhead(true);
+  query.SetSQL(ReadAheadSql());
+  for (const int read : {1, 120, 2000}) {
+    SCOPED_TRACE(read);
+    query.Open();
+    for (int row = 1; row < read; ++row) query.Next();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.Field(0).AsLargeInt(), (read - 1) / 3 + 1);
+    query.Close();
+    EXPECT_EQ(Scalar(*connection_, "select count(*) from ahead_rows"), "10000");
+  }
+  // A query dropped while it reads ahead (its connection closes with it).
+  auto other = Open();
+  auto dropped = std::make_unique<TQuery>(*other);
+  dropped->SetReadAhead(true);
+  dropped->SetSQL(ReadAheadSql());
+  dropped->Open();
+  dropped->Next();
+  other->Close();
+  EXPECT_TRUE(dropped->Eof());
+  dropped.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StatementContractTest, ::testing::ValuesIn(Providers()),

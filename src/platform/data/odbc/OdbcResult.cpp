@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
 
+// Blocks read ahead take up to this much memory together (at least two
+// blocks are read ahead, whatever their size).
+constexpr std::size_t kReadAheadBudget = 32 * 1024 * 1024;
+constexpr std::size_t kMaxReadAheadBlocks = 1024;
+
 bool IsDateOrTime(TFieldType type) {
   using enum TFieldType;
   return type == ftDate || type == ftTime || type == ftDateTime || type == ftTimeStamp ||
@@ -42,8 +47,8 @@ void FormatFloat(std::string& out, Float value) {
 
 }  // namespace
 
-OdbcResult::OdbcResult(SQLHSTMT stmt, int fetchRows, const OdbcServer* server)
-    : stmt_(stmt), server_(server) {
+OdbcResult::OdbcResult(SQLHSTMT stmt, int fetchRows, const OdbcServer* server, bool readAhead)
+    : stmt_(stmt), server_(server), readAheadWanted_(readAhead) {
   Describe();
   arraySize_ = static_cast<SQLULEN>(fetchRows < 1 ? 1 : fetchRows);
   try {
@@ -54,7 +59,11 @@ OdbcResult::OdbcResult(SQLHSTMT stmt, int fetchRows, const OdbcServer* server)
   }
 }
 
-OdbcResult::~OdbcResult() { Unbind(); }
+OdbcResult::~OdbcResult() {
+  // The worker must be done with the statement and the buffers first.
+  readAhead_.reset();
+  Unbind();
+}
 
 void OdbcResult::Describe() {
   SQLSMALLINT count = 0;
@@ -131,9 +140,17 @@ void OdbcResult::Bind() {
   // columns needs one row per fetch.
   bool allBound = true;
   SQLLEN rowWidth = 0;
-  for (const auto& column : fetch_) {
+  for (auto& column : fetch_) {
     allBound = allBound && column.bound;
     if (column.bound) rowWidth += column.width + static_cast<SQLLEN>(sizeof(SQLLEN));
+    switch (column.kind) {
+      case TFetchKind::Integer: column.cType = SQL_C_SBIGINT; break;
+      case TFetchKind::Float:
+      case TFetchKind::Single: column.cType = SQL_C_DOUBLE; break;
+      case TFetchKind::Bit: column.cType = SQL_C_BIT; break;
+      case TFetchKind::Binary: column.cType = SQL_C_BINARY; break;
+      case TFetchKind::Char: column.cType = SQL_C_CHAR; break;
+    }
   }
   if (!allBound) arraySize_ = 1;
   // Wide text columns make wide rows: keep one block within a budget.
@@ -141,28 +158,37 @@ void OdbcResult::Bind() {
   if (rowWidth > 0) {
     arraySize_ = std::max<SQLULEN>(1, std::min<SQLULEN>(arraySize_, static_cast<SQLULEN>(kBlockBudget / rowWidth)));
   }
-  rowStatus_.assign(arraySize_, SQL_ROW_SUCCESS);
+  std::size_t blocks = 1;
+  if (readAheadWanted_ && allBound && rowWidth > 0) {
+    const auto blockBytes = static_cast<std::size_t>(rowWidth) * arraySize_;
+    blocks = std::clamp<std::size_t>(kReadAheadBudget / blockBytes, 2, kMaxReadAheadBlocks);
+  }
+  blocks_.resize(blocks);
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
   CheckOdbc(SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(arraySize_), 0),
             SQL_HANDLE_STMT, stmt_, "SQL_ATTR_ROW_ARRAY_SIZE");
-  SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &rowsInBlock_, 0);
-  SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, rowStatus_.data(), 0);
-  for (std::size_t i = 0; i < fetch_.size(); ++i) {
-    Column& column = fetch_[i];
-    if (!column.bound) continue;
-    column.buffer.resize(static_cast<std::size_t>(column.width) * arraySize_);
-    column.indicators.resize(arraySize_);
-    SQLSMALLINT cType = SQL_C_CHAR;
-    switch (column.kind) {
-      case TFetchKind::Integer: cType = SQL_C_SBIGINT; break;
-      case TFetchKind::Float:
-      case TFetchKind::Single: cType = SQL_C_DOUBLE; break;
-      case TFetchKind::Bit: cType = SQL_C_BIT; break;
-      case TFetchKind::Binary: cType = SQL_C_BINARY; break;
-      case TFetchKind::Char: cType = SQL_C_CHAR; break;
+  BindBlock(blocks_.front());
+}
+
+void OdbcResult::BindBlock(Block& block) {
+  if (block.buffers.empty()) {
+    block.buffers.resize(fetch_.size());
+    block.indicators.resize(fetch_.size());
+    for (std::size_t i = 0; i < fetch_.size(); ++i) {
+      if (!fetch_[i].bound) continue;
+      block.buffers[i].resize(static_cast<std::size_t>(fetch_[i].width) * arraySize_);
+      block.indicators[i].resize(arraySize_);
     }
-    CheckOdbc(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(i + 1), cType, column.buffer.data(),
-                         column.width, column.indicators.data()),
+    block.rowStatus.assign(arraySize_, SQL_ROW_SUCCESS);
+  }
+  boundBlock_ = &block;
+  SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &block.rows, 0);
+  SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, block.rowStatus.data(), 0);
+  for (std::size_t i = 0; i < fetch_.size(); ++i) {
+    const Column& column = fetch_[i];
+    if (!column.bound) continue;
+    CheckOdbc(SQLBindCol(stmt_, static_cast<SQLUSMALLINT>(i + 1), column.cType, block.buffers[i].data(),
+                         column.width, block.indicators[i].data()),
               SQL_HANDLE_STMT, stmt_, "SQLBindCol");
   }
 }
@@ -172,30 +198,59 @@ void OdbcResult::Unbind() noexcept {
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
   SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+  boundBlock_ = nullptr;
+}
+
+bool OdbcResult::FetchBlock(Block& block) {
+  if (boundBlock_ != &block) BindBlock(block);
+  const SQLRETURN rc = SQLFetch(stmt_);
+  if (rc == SQL_NO_DATA) return false;
+  CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch", server_);
+  if (block.rows == 0) return false;
+  for (SQLULEN row = 0; row < block.rows; ++row) {
+    if (block.rowStatus[row] == SQL_ROW_ERROR) {
+      ThrowOdbcError(SQL_HANDLE_STMT, stmt_, "SQLFetch", server_);
+    }
+  }
+  return true;
+}
+
+bool OdbcResult::NextBlock() {
+  if (blocks_.size() < 2) {
+    block_ = &blocks_.front();
+    return FetchBlock(*block_);
+  }
+  if (!readAhead_) {
+    readAhead_ = std::make_unique<TReadAhead>(
+        blocks_.size(), [this](std::size_t slot) { return FetchBlock(blocks_[slot]); });
+  }
+  std::optional<std::size_t> slot;
+  try {
+    slot = readAhead_->Take();
+  } catch (...) {
+    // The worker has ended: the statement is the caller's again.
+    readAhead_->Stop();
+    throw;
+  }
+  if (!slot) {
+    readAhead_->Stop();
+    return false;
+  }
+  block_ = &blocks_[*slot];
+  return true;
 }
 
 bool OdbcResult::Fetch() {
   if (finished_) return false;
-  if (started_ && rowInBlock_ + 1 < rowsInBlock_) {
+  if (started_ && rowInBlock_ + 1 < block_->rows) {
     ++rowInBlock_;
   } else {
-    const SQLRETURN rc = SQLFetch(stmt_);
-    if (rc == SQL_NO_DATA) {
+    if (!NextBlock()) {
       finished_ = true;
       return false;
     }
-    CheckOdbcStrict(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch", server_);
     started_ = true;
     rowInBlock_ = 0;
-    if (rowsInBlock_ == 0) {
-      finished_ = true;
-      return false;
-    }
-    for (SQLULEN row = 0; row < rowsInBlock_; ++row) {
-      if (rowStatus_[row] == SQL_ROW_ERROR) {
-        ThrowOdbcError(SQL_HANDLE_STMT, stmt_, "SQLFetch", server_);
-      }
-    }
   }
   for (auto& column : fetch_) column.valueReady = false;
   ReadUnboundColumns();
@@ -286,11 +341,11 @@ void OdbcResult::ReadInParts(std::size_t index) {
 void OdbcResult::FormatCell(std::size_t index) {
   Column& column = fetch_[index];
   column.valueReady = true;
-  const SQLLEN indicator = Indicator(column);
+  const SQLLEN indicator = Indicator(index);
   column.isNull = indicator == SQL_NULL_DATA;
   column.value.clear();
   if (column.isNull) return;
-  const char* cell = Cell(column);
+  const char* cell = Cell(index);
   switch (column.kind) {
     case TFetchKind::Integer: {
       std::int64_t value;

@@ -192,7 +192,7 @@ void OdbcStatement::TakeCurrentResult() {
   SQLSMALLINT columns = 0;
   SQLNumResultCols(stmt_.Get(), &columns);
   if (columns > 0) {
-    result_ = std::make_unique<OdbcResult>(stmt_.Get(), fetchRows_, &server_);
+    result_ = std::make_unique<OdbcResult>(stmt_.Get(), fetchRows_, &server_, readAhead_);
     return;
   }
   SQLLEN count = -1;

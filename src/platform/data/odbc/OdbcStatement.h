@@ -34,6 +34,7 @@ public:
   bool NextResult() override;
   std::int64_t RowsAffected() const override { return rowsAffected_; }
   void SetFetchRows(int rows) override { fetchRows_ = rows < 1 ? 1 : rows; }
+  void SetReadAhead(bool readAhead) override { readAhead_ = readAhead; }
   void CloseCursor() override;
 
 private:
@@ -64,6 +65,7 @@ private:
   std::unique_ptr<OdbcResult> result_;
   std::int64_t rowsAffected_ = -1;
   int fetchRows_ = 50;
+  bool readAhead_ = false;
 };
 
 }  // namespace larkspan::data::odbc

@@ -89,22 +89,35 @@ protected:
 };
 
 TEST_F(OdbcHandleTest, AResultGoneLeavesTheStatementPointingAtNothingOfIt) {
-  CheckOdbc(SQLExecDirect(stmt_.Get(),
-                          reinterpret_cast<SQLCHAR*>(const_cast<char*>("select 1 as a, 'x' as b")),
-                          SQL_NTS),
-            SQL_HANDLE_STMT, stmt_.Get(), "SQLExecDirect");
-  {
-    OdbcResult result(stmt_.Get(), 20, nullptr);
-    ASSERT_TRUE(result.Fetch());
-    EXPECT_NE(StatementPointer(SQL_ATTR_ROWS_FETCHED_PTR), nullptr);
+  // Read ahead, the result goes while its worker may still be fetching.
+  const char* const queries[] = {
+      "select 1 as a, 'x' as b",
+      "with n(i) as (select 1 union all select i + 1 from n where i < 5000) "
+      "select i, 'x' as b from n option (maxrecursion 0)",
+  };
+  for (const bool readAhead : {false, true}) {
+    for (const char* query : queries) {
+      SCOPED_TRACE(std::string(query) + (readAhead ? ", read ahead" : ""));
+      CheckOdbc(SQLExecDirect(stmt_.Get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)), SQL_NTS),
+                SQL_HANDLE_STMT, stmt_.Get(), "SQLExecDirect");
+      {
+        OdbcResult result(stmt_.Get(), 20, nullptr, readAhead);
+        ASSERT_TRUE(result.Fetch());
+        // (A worker reading ahead has the statement to itself.)
+        if (!readAhead) {
+          EXPECT_NE(StatementPointer(SQL_ATTR_ROWS_FETCHED_PTR), nullptr);
+        }
+      }
+      EXPECT_EQ(StatementPointer(SQL_ATTR_ROWS_FETCHED_PTR), nullptr);
+      EXPECT_EQ(StatementPointer(SQL_ATTR_ROW_STATUS_PTR), nullptr);
+      SQLHDESC rowDescriptor = nullptr;
+      SQLGetStmtAttr(stmt_.Get(), SQL_ATTR_APP_ROW_DESC, &rowDescriptor, 0, nullptr);
+      SQLSMALLINT boundColumns = -1;
+      SQLGetDescField(rowDescriptor, 0, SQL_DESC_COUNT, &boundColumns, 0, nullptr);
+      EXPECT_EQ(boundColumns, 0);
+      SQLFreeStmt(stmt_.Get(), SQL_CLOSE);
+    }
   }
-  EXPECT_EQ(StatementPointer(SQL_ATTR_ROWS_FETCHED_PTR), nullptr);
-  EXPECT_EQ(StatementPointer(SQL_ATTR_ROW_STATUS_PTR), nullptr);
-  SQLHDESC rowDescriptor = nullptr;
-  SQLGetStmtAttr(stmt_.Get(), SQL_ATTR_APP_ROW_DESC, &rowDescriptor, 0, nullptr);
-  SQLSMALLINT boundColumns = -1;
-  SQLGetDescField(rowDescriptor, 0, SQL_DESC_COUNT, &boundColumns, 0, nullptr);
-  EXPECT_EQ(boundColumns, 0);
 }
 
 TEST(OdbcTransactionTest, AFailedCommitLeavesTheTransactionOpenNotAutocommitted) {
