@@ -62,24 +62,19 @@ QString TNamedColumnGrid::ColumnName(int column) const { return Column(column).n
 
 TGridColumnKind TNamedColumnGrid::ColumnKind(int column) const { return Column(column).kind; }
 
-void TNamedColumnGrid::SetColumnItems(int column, const QStringList& items) {
-  Column(column);
-  columns_[static_cast<std::size_t>(column)].items = items;
-}
+void TNamedColumnGrid::SetColumnItems(int column, const QStringList& items) { ColumnAt(column).items = items; }
 
 QStringList TNamedColumnGrid::ColumnItems(int column) const { return Column(column).items; }
 
 void TNamedColumnGrid::SetColumnImage(int column, const QIcon& image) {
-  Column(column);
-  columns_[static_cast<std::size_t>(column)].image = image;
+  ColumnAt(column).image = image;
   viewport()->update();
 }
 
 QIcon TNamedColumnGrid::ColumnImage(int column) const { return Column(column).image; }
 
 void TNamedColumnGrid::SetColumnReadOnly(int column, bool readOnly) {
-  Column(column);
-  columns_[static_cast<std::size_t>(column)].readOnly = readOnly;
+  ColumnAt(column).readOnly = readOnly;
   TFillingScope filling(filling_);
   for (int row = 0; row < rowCount(); ++row) {
     QTableWidgetItem* cell = Cell(row, column);
@@ -132,6 +127,11 @@ const TNamedColumnGrid::TColumn& TNamedColumnGrid::Column(int column) const {
   if (column < 0 || static_cast<std::size_t>(column) >= columns_.size())
     throw std::out_of_range("Grid '" + objectName().toStdString() + "' has no column " +
                             std::to_string(column));
+  return columns_[static_cast<std::size_t>(column)];
+}
+
+TNamedColumnGrid::TColumn& TNamedColumnGrid::ColumnAt(int column) {
+  Column(column);
   return columns_[static_cast<std::size_t>(column)];
 }
 

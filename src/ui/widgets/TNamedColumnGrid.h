@@ -71,7 +71,9 @@ private:
     bool readOnly = false;
   };
 
+  // Both fail on a position outside the columns.
   const TColumn& Column(int column) const;
+  TColumn& ColumnAt(int column);
   QTableWidgetItem* NewCell(const TColumn& column) const;
   QTableWidgetItem* Cell(int row, int column) const;
   void CellClicked(int row, int column);
