@@ -124,6 +124,7 @@ private slots:
   void recentFileMenu() {
     QTemporaryDir config;
     QVERIFY(config.isValid());
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     TSqlMruList history;
@@ -131,7 +132,10 @@ private slots:
       history.AddFile(name);
     QMenu menu;
     history.FillMenu(&menu);
-    qputenv("XDG_CONFIG_HOME", old);
+    if (hadConfig)
+      qputenv("XDG_CONFIG_HOME", old);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
     menu.resize(menu.sizeHint());
     Save(menu, "recent-file-menu");
   }

@@ -97,35 +97,42 @@ private slots:
 
   void dropDownEditing_data() {
     QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("initial");
     QTest::addColumn<bool>("takesFreeText");
-    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("choice");  // -1: type instead, -2: leave as opened
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("list: a choice") << "clmFieldName" << false << 2 << QString() << "born";
-    QTest::newRow("combo box: a choice") << "clmDataFormat" << true << 1 << QString() << "dd.mm.yyyy";
-    QTest::newRow("combo box: free text") << "clmDataFormat" << true << -1 << "yyyymmdd" << "yyyymmdd";
+    QTest::addColumn<int>("edits");
+    QTest::newRow("list: a choice") << "clmFieldName" << "" << false << 2 << QString() << "born" << 1;
+    QTest::newRow("list: a value not among the items stays") << "clmFieldName" << "To Be Created" << false << -2
+                                                             << QString() << "To Be Created" << 0;
+    QTest::newRow("combo box: a choice") << "clmDataFormat" << "" << true << 1 << QString() << "dd.mm.yyyy" << 1;
+    QTest::newRow("combo box: free text") << "clmDataFormat" << "" << true << -1 << "yyyymmdd" << "yyyymmdd" << 1;
   }
   void dropDownEditing() {
     QFETCH(QString, column);
+    QFETCH(QString, initial);
     QFETCH(bool, takesFreeText);
     QFETCH(int, choice);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    QSignalSpy edited(grid_.get(), &TNamedColumnGrid::cellEdited);
+    QFETCH(int, edits);
     const int position = grid_->ColumnByName(column);
+    grid_->SetCellText(1, position, initial);
+    QSignalSpy edited(grid_.get(), &TNamedColumnGrid::cellEdited);
     QComboBox* editor = EditDropDown(1, position);
     QVERIFY(editor);
     QCOMPARE(editor->isEditable(), takesFreeText);
     QCOMPARE(editor->count(), grid_->ColumnItems(position).size());
     if (choice >= 0)
       editor->setCurrentIndex(choice);
-    else
+    else if (choice == -1)
       editor->setCurrentText(typed);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the view commits in a queued call
     QCOMPARE(grid_->CellText(1, position), expected);
     QCOMPARE(grid_->CellText(0, position), QString());
-    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.count(), edits);
   }
 
   void aReadOnlyColumnOpensNoEditor() {
