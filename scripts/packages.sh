@@ -9,6 +9,7 @@ PACKAGES=(
   unixodbc unixodbc-dev tdsodbc freetds-bin
   mariadb-server openssh-server
   python3
+  qt6-base-dev
 )
 
 missing=()
