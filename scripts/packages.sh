@@ -9,6 +9,8 @@ PACKAGES=(
   unixodbc unixodbc-dev tdsodbc freetds-bin
   mariadb-server openssh-server
   python3
+  qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
+  xvfb xauth libgl-dev fonts-dejavu-core
 )
 
 missing=()
