@@ -3,8 +3,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "app/ULarkspan.h"
 #include "app/UUnitInit.h"
@@ -20,6 +22,7 @@
 #include "ui/framework/UConvertSessionUIObjectFactory.h"
 #include "ui/framework/UConvertSessionViewConfiguration.h"
 #include "ui/framework/UFormClassRegistry.h"
+#include "ui/framework/UQueuedRunOutput.h"
 #include "ui/framework/UUIClassInit.h"
 
 namespace larkspan::test {
@@ -458,6 +461,69 @@ private:
   TVestmarSessionObjectFactory registry_;
 };
 
+// The window's side of a run's output: records each call and whether it
+// came on the window's thread.
+class TRecordingOutput : public TOutputMemo, public TProgressDisplay {
+public:
+  std::vector<std::string> Calls;
+  bool AllOnWindowThread = true;
+
+  void Clear() override { Note("clear"); }
+  void AddLine(const std::string& text) override { Note(text); }
+  void SetBarMaximum(std::int64_t maximum) override { Note("max " + std::to_string(maximum)); }
+  void SetBarPosition(std::int64_t position) override { Note("at " + std::to_string(position)); }
+  void SetPercentText(const std::string& text) override { Note(text); }
+  void SetStatusText(const std::string& text) override { Note(text); }
+  void SetErrorText(const std::string& text) override { Note(text); }
+
+private:
+  void Note(const std::string& call) {
+    Calls.push_back(call);
+    AllOnWindowThread = AllOnWindowThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+  }
+};
+
+class RunOutputTest : public QObject {
+  Q_OBJECT
+private slots:
+  void runThreadOutputArrivesInOrderOnTheWindowThread() {
+    QObject window;
+    TRecordingOutput output;
+    TQueuedOutputMemo memo(window, output);
+    TQueuedProgressDisplay display(window, output);
+    std::vector<std::string> expected{"clear", "max 300"};
+    for (int row = 1; row <= 300; ++row) {
+      expected.push_back("at " + std::to_string(row));
+      expected.push_back("row " + std::to_string(row));
+    }
+    std::thread run([&] {
+      memo.Clear();
+      display.SetBarMaximum(300);
+      for (int row = 1; row <= 300; ++row) {
+        display.SetBarPosition(row);
+        memo.AddLine("row " + std::to_string(row));
+      }
+    });
+    run.join();
+    QVERIFY(output.Calls.empty());  // nothing is painted from the run's thread
+    QTRY_COMPARE(output.Calls.size(), expected.size());
+    QCOMPARE(output.Calls, expected);
+    QVERIFY(output.AllOnWindowThread);
+  }
+
+  void outputForAClosedWindowIsDropped() {
+    TRecordingOutput output;
+    auto window = std::make_unique<QObject>();
+    TQueuedOutputMemo memo(*window, output);
+    std::thread run([&] { memo.AddLine("row 1"); });
+    run.join();
+    window.reset();
+    memo.AddLine("row 2");
+    QCoreApplication::processEvents();
+    QVERIFY(output.Calls.empty());
+  }
+};
+
 }  // namespace larkspan::test
 
 int main(int argc, char** argv) {
@@ -478,6 +544,10 @@ int main(int argc, char** argv) {
   }
   {
     larkspan::test::ViewConfigurationTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  {
+    larkspan::test::RunOutputTest test;
     failures += QTest::qExec(&test, argc, argv);
   }
   app.reset();
