@@ -9,7 +9,10 @@
 namespace larkspan::test {
 namespace {
 
-constexpr int kFinishLimitMs = 120000;
+// Limits that only keep a broken run from hanging the suite (the steps take
+// a second); together they stay below the test's CTest timeout.
+constexpr int kFinishLimitMs = 60000;
+constexpr int kQueryLimitMs = 10000;
 
 // The program as a user starts it, with its own home folder. SIGTERM is
 // blocked in the child until the program has its handler in place, so the
@@ -72,7 +75,7 @@ public:
   TXvfb() {
     process_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
     if (!process_.waitForStarted()) return;
-    while (!process_.canReadLine() && process_.waitForReadyRead(kFinishLimitMs)) {
+    while (!process_.canReadLine() && process_.waitForReadyRead(kQueryLimitMs)) {
     }
     const QString number = QString::fromLatin1(process_.readLine()).trimmed();
     if (!number.isEmpty()) display_ = ":" + number;
@@ -91,7 +94,7 @@ private:
 bool WindowExists(const QString& display, const QString& title) {
   QProcess xwininfo;
   xwininfo.start("xwininfo", {"-display", display, "-name", title});
-  return xwininfo.waitForFinished(kFinishLimitMs) && xwininfo.exitStatus() == QProcess::NormalExit &&
+  return xwininfo.waitForFinished(kQueryLimitMs) && xwininfo.exitStatus() == QProcess::NormalExit &&
          xwininfo.exitCode() == 0;
 }
 
@@ -115,7 +118,7 @@ private slots:
     QVERIFY(!xvfb.Display().isEmpty());
     TProgram program(EnvironmentWith("xcb", xvfb.Display()));
     QVERIFY(program.Started());
-    QTRY_VERIFY_WITH_TIMEOUT(WindowExists(xvfb.Display(), "Larkspan"), kFinishLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowExists(xvfb.Display(), "Larkspan"), kQueryLimitMs * 3);
     program.AskToClose();
     QVERIFY(program.FinishedCleanly());
     QVERIFY(!WindowExists(xvfb.Display(), "Larkspan"));

@@ -2,8 +2,10 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "core/UErrorDialog.h"
 #include "log/ULog.h"
 #include "log/UMemoryLogAppender.h"
+#include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
 #include "ui/services/UExceptionGuard.h"
 #include "ui/services/UUIServices.h"
@@ -131,6 +133,20 @@ private slots:
     QCOMPARE(handled, (std::vector<std::string>{"Access violation in the event handler",
                                                 "Access violation in the event handler"}));
     QVERIFY(services.Messages.Shown.empty());
+  }
+
+  void windowModeRoutesErrorsThroughTheWindowWhileItRuns() {
+    TScriptedUIServices services;
+    std::vector<std::string> handled;
+    {
+      TWindowModeHooks hooks([&](const std::exception& e) { handled.push_back(e.what()); });
+      ShowErrorDialog("Can not connect to MySQL");
+      HandleUnhandledException(std::runtime_error("Table 'orders' does not exist"));
+    }
+    HandleUnhandledException(std::runtime_error("after the window"));
+    QCOMPARE(handled, std::vector<std::string>{"Table 'orders' does not exist"});
+    QCOMPARE(services.Messages.Texts(TKind::Error),
+             (std::vector<std::string>{"Can not connect to MySQL", "after the window"}));
   }
 
   void aFailingHandlerDoesNotThrowIntoQt() {
