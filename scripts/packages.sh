@@ -9,7 +9,8 @@ PACKAGES=(
   unixodbc unixodbc-dev tdsodbc freetds-bin
   mariadb-server openssh-server
   python3
-  qt6-base-dev
+  qt6-base-dev qt6-base-dev-tools
+  xvfb xauth x11-utils libgl-dev fonts-dejavu-core
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #include "app/UVestmar.h"
 
-#include <cstdio>
-
 #include "convert/session/UVestmarSessionObjectFactory.h"
+#include "platform/CommandLine.h"
+#include "ui/app/UWorkbench.h"
 
 namespace larkspan {
 
@@ -13,16 +13,7 @@ void TVestmar::CreateSessionObjectFactory() {
 }
 
 int TVestmar::RunGUI() {
-  // The workbench is not part of this build yet: say how to run unattended.
-  std::fprintf(stderr,
-               "Usage: %s name=value ...\n"
-               "  session=<file>     run a saved conversion session\n"
-               "  workspace=<file>   run the sessions listed in a workspace file\n"
-               "  sql=<file>         run an SQL script\n"
-               "  logfile=<file>     write the run's log to this file\n"
-               "The window mode is not available in this build.\n",
-               AppName.c_str());
-  return 2;
+  return RunWorkbench(ParamStr(0), [this](const std::exception& e) { AppException(e); });
 }
 
 }  // namespace larkspan

@@ -1,0 +1,30 @@
+#include "ui/app/UWorkbench.h"
+
+#include <vector>
+
+#include "ui/app/UMainForm.h"
+#include "ui/app/UTerminationSignalWatcher.h"
+#include "ui/app/UWindowModeHooks.h"
+#include "ui/app/UWorkbenchApplication.h"
+#include "ui/framework/UUIClassInit.h"
+
+namespace larkspan {
+
+int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onException) {
+  // Qt keeps pointers to these for the application's lifetime.
+  std::string program = programPath;
+  std::vector<char*> argv = {program.data(), nullptr};
+  int argc = 1;
+  TWorkbenchApplication application(argc, argv.data());
+  QApplication::setApplicationName("Larkspan");
+  QApplication::setApplicationDisplayName("Larkspan");
+  RegisterFrameworkUIClasses();
+  TWindowModeHooks hooks(std::move(onException));
+
+  TMainForm mainForm;
+  mainForm.show();
+  TTerminationSignalWatcher signalWatcher([&mainForm] { mainForm.close(); });
+  return QApplication::exec();
+}
+
+}  // namespace larkspan
