@@ -47,6 +47,20 @@ bool StartsWithType(const std::string& dbType, std::string_view type) {
 
 }  // namespace
 
+TMysqlBulkLoadExecutor::~TMysqlBulkLoadExecutor() {
+  if (!loadStarted_) return;
+  try {
+    if (load_.Running()) load_.Finish();
+  } catch (...) {
+    // The load's error: the transaction is rolled back either way.
+  }
+  try {
+    if (loadConnection_) loadConnection_->Rollback();
+  } catch (...) {
+    // A rollback that fails leaves the transaction to the closing connection.
+  }
+}
+
 void TMysqlBulkLoadExecutor::Prepare() {
   batch_ = std::make_unique<TValuesArrayExecutor>();
   batch_->SetSqlCreator(&Creator());
@@ -55,8 +69,7 @@ void TMysqlBulkLoadExecutor::Prepare() {
   batch_->SetQuery(&Query());
   batch_->Prepare();
   BuildStatement();
-  chunk_.clear();
-  readOffset_ = 0;
+  load_.Buffer().clear();
   values_.Clear();
   rowOpen_ = false;
   refused_ = false;
@@ -101,13 +114,13 @@ void TMysqlBulkLoadExecutor::BuildStatement() {
 void TMysqlBulkLoadExecutor::StartRow(std::int64_t row) {
   if (rowOpen_) AbandonRow();
   values_.StartRow(row);
-  rowStart_ = chunk_.size();
+  rowStart_ = load_.Buffer().size();
   nextField_ = 0;
   rowOpen_ = true;
 }
 
 void TMysqlBulkLoadExecutor::AbandonRow() {
-  chunk_.resize(rowStart_);
+  load_.Buffer().resize(rowStart_);
   values_.DropUnfinishedRow();
   rowOpen_ = false;
 }
@@ -125,16 +138,17 @@ void TMysqlBulkLoadExecutor::SetValue(std::int64_t row, std::size_t i, std::stri
   }
   try {
     const TBindValue& load = Creator().GetLoadValue(i, value, isNull);
-    if (i > 0) chunk_.push_back('\t');
+    std::string& chunk = load_.Buffer();
+    if (i > 0) chunk.push_back('\t');
     switch (load.Kind) {
       case TBindValue::TKind::Null:
-        chunk_.append("\\N");
+        chunk.append("\\N");
         break;
       case TBindValue::TKind::Boolean:
-        chunk_.push_back(load.Boolean ? '1' : '0');
+        chunk.push_back(load.Boolean ? '1' : '0');
         break;
       default:
-        AppendLoadText(chunk_, load.Text);
+        AppendLoadText(chunk, load.Text);
         break;
     }
   } catch (...) {
@@ -155,10 +169,26 @@ void TMysqlBulkLoadExecutor::PostRow(std::int64_t row) {
     if (rowOpen_) AbandonRow();
     throw std::logic_error("TMysqlBulkLoadExecutor.PostRow: the row has no value for every field");
   }
-  chunk_.push_back('\n');
+  load_.Buffer().push_back('\n');
   values_.FinishRow();
   rowOpen_ = false;
-  if (values_.RowCount() >= static_cast<std::size_t>(kChunkRows)) LoadChunk();
+  if (!loadStarted_) StartLoad();
+  if (values_.RowCount() >= static_cast<std::size_t>(kChunkRows)) {
+    LoadChunk();
+  } else if (loadStarted_ && !startError_) {
+    load_.PublishIfFull();
+  }
+}
+
+void TMysqlBulkLoadExecutor::StartLoad() {
+  loadStarted_ = true;
+  loadConnection_ = &Query().Connection();
+  try {
+    loadConnection_->StartTransaction();
+    load_.Start(*loadConnection_, statement_);
+  } catch (...) {
+    startError_ = std::current_exception();
+  }
 }
 
 void TMysqlBulkLoadExecutor::Finish() {
@@ -167,30 +197,22 @@ void TMysqlBulkLoadExecutor::Finish() {
   batch_->Finish();
 }
 
-std::size_t TMysqlBulkLoadExecutor::Read(char* buffer, std::size_t size) {
-  const std::size_t count = std::min(size, chunk_.size() - readOffset_);
-  std::memcpy(buffer, chunk_.data() + readOffset_, count);
-  readOffset_ += count;
-  return count;
-}
-
 void TMysqlBulkLoadExecutor::LoadChunk() {
-  if (values_.RowCount() == 0) return;
+  if (values_.RowCount() == 0 || !loadStarted_) return;
   struct TClearAfter {
     TMysqlBulkLoadExecutor& executor;
     ~TClearAfter() {
-      executor.chunk_.clear();
-      executor.readOffset_ = 0;
+      executor.load_.Buffer().clear();
       executor.values_.ClearFinishedRows();
     }
   } clearAfter{*this};
-  data::TConnection& connection = Query().Connection();
+  data::TConnection& connection = *loadConnection_;
   const auto rows = static_cast<std::int64_t>(values_.RowCount());
-  readOffset_ = 0;
   data::TLocalDataOutcome outcome;
   try {
-    connection.StartTransaction();
-    outcome = connection.ExecWithLocalData(statement_, *this);
+    loadStarted_ = false;
+    if (startError_) std::rethrow_exception(std::exchange(startError_, nullptr));
+    outcome = load_.Finish();
   } catch (const data::ELocalDataRefused& error) {
     connection.Rollback();
     refused_ = true;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "convert/mysql/UStreamedLocalLoad.h"
 #include "convert/write/UDBWriteExecutor.h"
 #include "convert/write/UValuesArrayExecutor.h"
 #include "platform/data/Driver.h"
@@ -24,15 +25,21 @@ namespace larkspan {
 // keys; a clean chunk is committed. When the server or the client library
 // refuses the load, every row goes through "values_array", said once as a
 // note. Needs a table that can roll back: the writer chooses "bulk" only
-// for those. At most one chunk is held; its buffers are kept from chunk to
-// chunk.
-class TMysqlBulkLoadExecutor : public TDBWriteExecutor, private data::TLocalDataSource {
+// for those. A chunk's load starts with its first row and runs on a thread
+// of its own while the rest of the chunk is read, so the server works
+// while rows are converted; what happens to the chunk is still decided
+// when it is complete, on the caller's thread, as above. At most one chunk
+// is held; its buffers are kept from chunk to chunk.
+class TMysqlBulkLoadExecutor : public TDBWriteExecutor {
  public:
   LARKSPAN_CLASS_NAME(TMysqlBulkLoadExecutor)
 
   static constexpr int kChunkRows = 50000;
 
   TMysqlBulkLoadExecutor() : TDBWriteExecutor(kChunkRows) {}
+  // A chunk whose load is still running when the executor goes (the run
+  // ended by an exception) is rolled back: its rows were never counted.
+  ~TMysqlBulkLoadExecutor() override;
 
   void Prepare() override;
   void Finish() override;
@@ -50,9 +57,9 @@ class TMysqlBulkLoadExecutor : public TDBWriteExecutor, private data::TLocalData
   const std::string& Statement() const { return statement_; }
 
  private:
-  std::size_t Read(char* buffer, std::size_t size) override;
-
   void BuildStatement();
+  // With the chunk's first whole row: the transaction and the load begin.
+  void StartLoad();
   void StartRow(std::int64_t row);
   void AbandonRow();
   void LoadChunk();
@@ -66,8 +73,12 @@ class TMysqlBulkLoadExecutor : public TDBWriteExecutor, private data::TLocalData
   std::string statement_;
   // The chunk as the load reads it: fields separated by tabs, rows ended
   // by line feeds.
-  std::string chunk_;
-  std::size_t readOffset_ = 0;
+  TStreamedLocalLoad load_;
+  data::TConnection* loadConnection_ = nullptr;
+  // Starting the transaction or the load failed; handled where the chunk's
+  // load is, as if the load had failed.
+  std::exception_ptr startError_;
+  bool loadStarted_ = false;
   TRowValueStore values_;
   bool rowOpen_ = false;
   std::size_t nextField_ = 0;

@@ -100,9 +100,10 @@ TEST_F(MysqlBulkLoadTest, RowsGoInChunksOfFiftyThousandEachCommittedOnItsOwn) {
 // fails. Counted as written, they would be rows the table never held.
 TEST_F(MysqlBulkLoadTest, AChunkOnALostConnectionComesBackAsFailedRows) {
   UseBulkTable("b_lost", "(id int primary key, name varchar(20)) engine=InnoDB");
+  // Asked first: once a chunk has rows, its load holds the connection.
+  const std::string id = *Select("select connection_id()")[0][0];
   writer_->BeforeWork();
   for (const TRow& row : NumberedRows(1, 20)) WriteRow(row);
-  const std::string id = *Select("select connection_id()")[0][0];
   auto other = test::OpenMysql();
   other->ExecSQL("kill connection " + id);
   EXPECT_ANY_THROW(writer_->AfterWork());
@@ -116,6 +117,18 @@ TEST_F(MysqlBulkLoadTest, AChunkOnALostConnectionComesBackAsFailedRows) {
                        "The connection failed, so the row was not written:\r\n"))
       << events_.Errors[0].Message;
   EXPECT_EQ(*test::SelectRows(*other, "select count(*) from b_lost")[0][0], "0");
+}
+
+// A run that ends by an exception mid-chunk never finishes the writer: the
+// chunk's load, already running, is ended and rolled back, and the
+// connection serves again.
+TEST_F(MysqlBulkLoadTest, AChunkLeftUnfinishedIsRolledBack) {
+  UseBulkTable("b_left", "(id int primary key, name varchar(20)) engine=InnoDB");
+  writer_->BeforeWork();
+  for (const TRow& row : NumberedRows(1, 20000)) WriteRow(row);
+  writer_.reset();
+  EXPECT_EQ(Select("select count(*) from b_left")[0][0], "0");
+  EXPECT_TRUE(events_.Errors.empty());
 }
 
 // Texts that look like the load format's own marks arrive as they were.
