@@ -33,6 +33,14 @@ void TDBLogon::OpenTunnel() {
   tunnelled_ = true;
 }
 
+bool TDBLogon::OpenConnection() {
+  connection_->Close();
+  tunnelled_ = false;
+  if (option_->UseSSH) OpenTunnel();
+  connection_->Open();
+  return connection_->Connected();
+}
+
 void TDBLogon::ReopenTunnel() {
   try {
     ssh_->Open();

@@ -48,6 +48,10 @@ public:
 
   // Points the connection at the tunnel's local end after opening it.
   void OpenTunnel();
+  // The logon dialog's path, with the option already applied: opens the
+  // tunnel when the option asks for one, then the connection. Errors pass
+  // unchanged; no AfterConnect.
+  bool OpenConnection();
 
 private:
   // False with the reason in `error` when the kind's test statement fails.

@@ -258,8 +258,7 @@ TEST_F(LogonOptionTest, ValidationMessagesAndConnectionNames) {
   TMysqlDBLogonOption mysql;
   const std::pair<std::function<void()>, const char*> steps[] = {
       {[] {}, "Please enter Username."},
-      {[&] { mysql.Username = "u"; }, "Please enter Password."},
-      {[&] { mysql.Password = "p"; }, "Please enter Server (hostname or ip)."},
+      {[&] { mysql.Username = "u"; }, "Please enter Server (hostname or ip)."},
       {[&] { mysql.Server = "h"; mysql.Port = ""; }, "Please enter Port."},
   };
   for (const auto& [change, message] : steps) {
@@ -267,6 +266,9 @@ TEST_F(LogonOptionTest, ValidationMessagesAndConnectionNames) {
     EXPECT_FALSE(mysql.Validate());
     EXPECT_EQ(mysql.ErrorMessage, message);
   }
+  // A MySQL account may have no password: the server decides.
+  mysql.Port = "3306";
+  EXPECT_TRUE(mysql.Validate()) << mysql.ErrorMessage;
 
   data::TConnection connection;
   connection.Username = "u";

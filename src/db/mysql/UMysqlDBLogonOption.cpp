@@ -20,8 +20,6 @@ constexpr long long kWantedPacket = 524288000;  // 500 MB
 bool TMysqlDBLogonOption::Validate() {
   if (Username.empty()) {
     ErrorMessage = "Please enter Username.";
-  } else if (Password.empty()) {
-    ErrorMessage = "Please enter Password.";
   } else if (Server.empty()) {
     ErrorMessage = "Please enter Server (hostname or ip).";
   } else if (Port.empty()) {

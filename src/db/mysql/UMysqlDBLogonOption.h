@@ -13,6 +13,9 @@ public:
   std::string Port = "3306";
 
   std::string GetDBType() const override { return "Mysql"; }
+  // The one check of MySQL logon settings, for every dialog that takes them.
+  // An empty password is valid: accounts without one exist, and the server
+  // decides.
   bool Validate() override;
   void LoadFromParams(const TStringList& params) override;
   std::string GetCmdLineParams() const override;

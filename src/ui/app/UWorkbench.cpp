@@ -7,6 +7,7 @@
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
 #include "ui/framework/UUIClassInit.h"
+#include "ui/logon/ULogonClassInit.h"
 
 namespace larkspan {
 
@@ -19,6 +20,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   QApplication::setApplicationName("Larkspan");
   QApplication::setApplicationDisplayName("Larkspan");
   RegisterFrameworkUIClasses();
+  RegisterLogonFormClasses();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
