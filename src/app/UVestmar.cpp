@@ -1,5 +1,6 @@
 #include "app/UVestmar.h"
 
+#include "app/UExceptionStat.h"
 #include "convert/session/UVestmarSessionObjectFactory.h"
 #include "platform/CommandLine.h"
 #include "ui/app/UWorkbench.h"
@@ -13,7 +14,8 @@ void TVestmar::CreateSessionObjectFactory() {
 }
 
 int TVestmar::RunGUI() {
-  return RunWorkbench(ParamStr(0), [this](const std::exception& e) { AppException(e); });
+  return RunWorkbench(
+      ParamStr(0), [this](const std::exception& e) { AppException(e); }, [] { return TDebugHelper::GetLogText(); });
 }
 
 }  // namespace larkspan

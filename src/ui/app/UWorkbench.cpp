@@ -2,16 +2,17 @@
 
 #include <vector>
 
-#include "ui/app/UMainForm.h"
 #include "ui/app/UTerminationSignalWatcher.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
+#include "ui/main/UMainForm.h"
 
 namespace larkspan {
 
-int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onException) {
+int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onException,
+                 std::function<std::string()> logText) {
   // Qt keeps pointers to these for the application's lifetime.
   std::string program = programPath;
   std::vector<char*> argv = {program.data(), nullptr};
@@ -24,6 +25,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
+  mainForm.SetLogTextSource(std::move(logText));
   mainForm.show();
   TTerminationSignalWatcher signalWatcher([&mainForm] { mainForm.close(); });
   return QApplication::exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/services/UExceptionGuard.h"
@@ -10,7 +11,8 @@ namespace larkspan {
 // window and runs the event loop until it closes. Exceptions that escape
 // event handlers go to `onException`; error dialogs and the SSH host-key
 // question go through the message service while the window runs. Returns
-// the event loop's exit code.
-int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onException);
+// the event loop's exit code. `logText` gives the text of "Show Log".
+int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onException,
+                 std::function<std::string()> logText = {});
 
 }  // namespace larkspan
