@@ -1,9 +1,9 @@
 #include "convert/mysql/UMysqlBulkLoadExecutor.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "convert/write/USqlCreator.h"
 #include "db/UDBHelper.h"
