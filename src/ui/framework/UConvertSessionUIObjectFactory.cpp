@@ -233,7 +233,8 @@ std::unique_ptr<QDialog> TConvertSessionUIObjectFactory::CreateDialog(const std:
 
 std::unique_ptr<QDialog> TConvertSessionUIObjectFactory::NewDialog(const std::string& itemType,
                                                                    const std::string& dlgType) const {
-  if (dlgType == "Summary") return CreateDialog(itemType == "Table" ? "SimpleSummaryDlg" : "PreviewSummaryDlg");
+  // Only a one-table destination has the preview grid.
+  if (dlgType == "Summary") return CreateDialog(itemType == "Table" ? "PreviewSummaryDlg" : "SimpleSummaryDlg");
   if (dlgType == "Convert") return CreateDialog(IsSetType(itemType) ? "OutputAllDlg" : "OutputDlg");
   throw std::runtime_error("Error ItemType/DlgType: " + itemType + "/" + dlgType);
 }

@@ -418,8 +418,9 @@ private slots:
     QTest::newRow("source set") << "TableSet" << "SourceSet" << "TSelectSourceDBSchemaDlg";
     QTest::newRow("destination set") << "TableSet" << "DestSet" << "TSelectDestDBSchemaDlg";
     QTest::newRow("destination table") << "Table" << "Dest" << "TSetTableDlg";
-    QTest::newRow("summary of a table") << "Table" << "Summary" << "TSimpleSummaryDlg";
-    QTest::newRow("summary of a query") << "Query" << "Summary" << "TPreviewSummaryDlg";
+    // The one-table summary previews the rows; a table set's has no grid.
+    QTest::newRow("summary of a table") << "Table" << "Summary" << "TPreviewSummaryDlg";
+    QTest::newRow("summary of a table set") << "TableSet" << "Summary" << "TSimpleSummaryDlg";
     QTest::newRow("run of a set") << "TableSet" << "Convert" << "TOutputAllDlg";
     QTest::newRow("run of a table") << "Table" << "Convert" << "TOutputDlg";
     QTest::newRow("no such pair") << "Query" << "Dest" << "Error ItemType/DlgType: Query/Dest";
