@@ -86,7 +86,7 @@ bool TConvertSessionObjectFactory::IsSessionFile(const std::string& fileName) co
 }
 
 std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::NewSession(
-    std::unique_ptr<TConvertTypeOptions> options) {
+    std::unique_ptr<TConvertTypeOptions> options) const {
   const TSessionFileSetting setting = GetSessionFileSetting(options->ConvertType);
   auto session = std::make_unique<TConvertSession>(std::move(options), *this);
   session->SetSessionFileSetting(setting);

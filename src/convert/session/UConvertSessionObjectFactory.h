@@ -36,7 +36,7 @@ public:
   // A session of the kind with the kind's file settings applied. Fails with
   // "TConvertSessionObjectFactory.NewSourceSetOptions Error ConvertTypeOptions: ..."
   // for a kind that fits no shape.
-  std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options);
+  std::unique_ptr<TConvertSession> NewSession(std::unique_ptr<TConvertTypeOptions> options) const;
 
   // Objects of the role registered for a type, created by class name (a
   // class of another base fails with "Cast Error: TObject to <base>, Real
