@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -166,8 +167,15 @@ void TSqlForm::BuildToolBar() {
 void TSqlForm::BuildGridMenu() {
   pmGrid_ = new QMenu(sqlGrid_);
   pmGrid_->setObjectName("pmGrid");
+  actGridFont_ = NewAction(this, "Font1", "Font", "Font");
   actCopyGrid_ = NewAction(this, "actCopyGrid", "Copy", "Copy From Grid");
+  pmGrid_->addAction(actGridFont_);
   pmGrid_->addAction(actCopyGrid_);
+  connect(actGridFont_, &QAction::triggered, this, Guarded([this] {
+            bool chosen = false;
+            const QFont font = QFontDialog::getFont(&chosen, sqlGrid_->font(), this, "Font");
+            if (chosen) sqlGrid_->setFont(font);
+          }));
   connect(actCopyGrid_, &QAction::triggered, this, Guarded([this] {
             TWaitCursorScope busy;
             sqlGrid_->CopySelection();

@@ -75,6 +75,7 @@ public:
   QAction* RunAction() const { return actRunSql_; }
   QAction* StopAction() const { return actPause_; }
   QAction* CopyGridAction() const { return actCopyGrid_; }
+  QAction* GridFontAction() const { return actGridFont_; }
 
 signals:
   // The run started by RunSql has ended and its output is shown.
@@ -116,6 +117,7 @@ private:
   TPanDBGrid* sqlGrid_;
   QMenu* pmGrid_ = nullptr;
   QAction* actCopyGrid_ = nullptr;
+  QAction* actGridFont_ = nullptr;
   QWidget* pnlInfo_;
   QPlainTextEdit* memInfo_;
   QStatusBar* sqlStatusBar_;

@@ -1,12 +1,17 @@
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -186,6 +191,39 @@ private slots:
     QCOMPARE(ids, QStringList({"7", "8"}));
     QVERIFY2(Form().StatusText().startsWith("2 record(s)  "), qPrintable(Form().StatusText()));
     QVERIFY(Form().StatusText().endsWith(" second(s)"));
+  }
+
+  // The grid's popup: Copy takes what was picked in the grid, Font changes
+  // the grid's font.
+  void gridPopupCopiesAndSetsTheFont() {
+    TConnection& connection = *connections_.at("MySQL");
+    connection.ExecSQL("insert into sql_window (id) select 4 union all select 5");
+    Form(connection).SetSqlText("select id, id * 2 as twice from sql_window order by id");
+    QSignalSpy finished(form_.get(), &TSqlForm::runFinished);
+    form_->RunSql();
+    QVERIFY(finished.wait(120000));
+    auto* menu = form_->findChild<QMenu*>("pmGrid");
+    QVERIFY(menu);
+    QCOMPARE(menu->actions(), QList<QAction*>({form_->GridFontAction(), form_->CopyGridAction()}));
+    QCOMPARE(form_->CopyGridAction()->text(), QString("Copy"));
+    QCOMPARE(form_->CopyGridAction()->toolTip(), QString("Copy From Grid"));
+
+    form_->Grid()->SelectColumn(1);
+    form_->CopyGridAction()->trigger();
+    QCOMPARE(services_->Clipboard.Text, std::string("twice\r\n8\r\n10\r\n"));
+    QVERIFY(services_->WaitCursor.MaxDepth > 0);
+    QCOMPARE(services_->WaitCursor.Depth, 0);
+
+    QFont chosen = form_->Grid()->font();
+    chosen.setPointSize(chosen.pointSize() + 7);
+    QTimer::singleShot(0, form_.get(), [&chosen] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->setCurrentFont(chosen);
+      dialog->accept();
+    });
+    form_->GridFontAction()->trigger();
+    QCOMPARE(form_->Grid()->font().pointSize(), chosen.pointSize());
   }
 
   void onlyTheSelectionRuns_data() { providers_data(); }
