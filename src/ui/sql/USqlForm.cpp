@@ -25,6 +25,7 @@
 #include "db/USqlPasswordMask.h"
 #include "log/ULog.h"
 #include "ui/browser/UPanDBGrid.h"
+#include "ui/browser/UTextViewerForm.h"
 #include "ui/services/UExceptionGuard.h"
 #include "ui/services/UUIServices.h"
 #include "ui/widgets/TDataSetModel.h"
@@ -180,9 +181,21 @@ void TSqlForm::BuildGridMenu() {
             TWaitCursorScope busy;
             sqlGrid_->CopySelection();
           }));
+  connect(sqlGrid_, &QTableView::clicked, this, Guarded([this](const QModelIndex& index) { ShowLongValue(index); }));
   sqlGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sqlGrid_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pmGrid_->popup(sqlGrid_->viewport()->mapToGlobal(at)); });
+}
+
+void TSqlForm::ShowLongValue(const QModelIndex& index) {
+  data::TQuery* query = sqlGrid_->DataSet()->Query();
+  if (!query || !index.isValid() || static_cast<std::size_t>(index.column()) >= query->FieldCount()) return;
+  using data::TFieldType;
+  const TFieldType type = query->Field(static_cast<std::size_t>(index.column())).DataType();
+  if (type != TFieldType::ftMemo && type != TFieldType::ftWideMemo && type != TFieldType::ftVarBytes) return;
+  const bool null = index.data(TDataSetModel::IsNullRole).toBool();
+  TTextViewerForm viewer(this);
+  viewer.ShowText(null ? std::string() : index.data().toString().toStdString());
 }
 
 void TSqlForm::FillHistoryMenu() {

@@ -15,6 +15,7 @@ class QAction;
 class QEventLoop;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QPlainTextEdit;
 class QStatusBar;
 class QToolBar;
@@ -88,6 +89,8 @@ protected:
 private:
   void BuildToolBar();
   void BuildGridMenu();
+  // Memo and variable-length binary values are read in the text viewer.
+  void ShowLongValue(const QModelIndex& index);
   void FillHistoryMenu();
   void SetRunning(bool running);
   void ShowInfo(bool info);

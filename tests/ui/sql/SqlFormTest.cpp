@@ -226,6 +226,40 @@ private slots:
     QCOMPARE(form_->Grid()->font().pointSize(), chosen.pointSize());
   }
 
+  // A memo or variable-length binary cell opens in the text viewer; the
+  // binary one as hexadecimal text, two digits per byte.
+  void longValuesOpenInTheTextViewer_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << 1 << "a note\nof two lines";
+    QTest::newRow("varbinary") << 2 << "0A0BFF";
+  }
+  void longValuesOpenInTheTextViewer() {
+    QFETCH(int, column);
+    QFETCH(QString, shown);
+    TConnection& connection = *connections_.at("MySQL");
+    connection.ExecSQL("create temporary table sql_window_long (id int, note text, data varbinary(10))");
+    connection.ExecSQL("insert into sql_window_long values (1, 'a note\\nof two lines', 0x0A0BFF)");
+    Form(connection).SetSqlText("select id, note, data from sql_window_long");
+    QSignalSpy finished(form_.get(), &TSqlForm::runFinished);
+    form_->RunSql();
+    QVERIFY(finished.wait(120000));
+    connection.ExecSQL("drop temporary table sql_window_long");
+    QVERIFY(form_->GridShown());
+
+    QString viewed;
+    QTimer::singleShot(0, form_.get(), [&viewed] {
+      QWidget* viewer = QApplication::activeModalWidget();
+      if (!viewer) return;
+      viewed = viewer->windowTitle() + "|" + viewer->findChild<QPlainTextEdit*>("memLog")->toPlainText();
+      viewer->close();
+    });
+    auto* grid = form_->Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->DataSet()->index(0, column)).center());
+    QCOMPARE(viewed, "Text|" + shown);
+  }
+
   void onlyTheSelectionRuns_data() { providers_data(); }
   void onlyTheSelectionRuns() {
     Form().SetSqlText("insert into sql_window (id) values (1)\ninsert into sql_window (id) values (2)");
