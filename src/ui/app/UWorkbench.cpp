@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ui/app/USqlWindowClassInit.h"
 #include "ui/app/UTerminationSignalWatcher.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
@@ -22,6 +23,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   QApplication::setApplicationDisplayName("Larkspan");
   RegisterFrameworkUIClasses();
   RegisterLogonFormClasses();
+  RegisterSqlWindowClass();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
