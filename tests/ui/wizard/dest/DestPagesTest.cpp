@@ -402,6 +402,87 @@ private slots:
   }
 };
 
+// What the registry and the wizards find under the names they ask for.
+class DestClassesTest : public QObject {
+  Q_OBJECT
+private slots:
+  void registryBuildsThesePages_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("classes");  // destination area, its page, field map, dialog
+    QTest::newRow("TableToTable") << "TableToTable"
+                                  << QStringList{"T1ItemDestSetController", "TTableDestController",
+                                                 "TTableFieldMapController", "SetTableDlg"};
+    QTest::newRow("TableSetToTable") << "TableSetToTable"
+                                     << QStringList{"T1ItemDestSetController", "TTableDestController",
+                                                    "TTableFieldMapController", "SetTableDlg"};
+    QTest::newRow("TableSetToTableSet") << "TableSetToTableSet"
+                                        << QStringList{"TNItemDestSetController", "TSchemaContainController",
+                                                       "TNullFieldMapController", "SelectDestDBSchemaDlg"};
+  }
+  void registryBuildsThesePages() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, classes);
+    TTargetPage page(*gRegistry, kind.toStdString());
+    const auto& area = page.Configuration->DestSetController();
+    const QStringList built{QString::fromStdString(std::string(area.ClassName())),
+                            QString::fromStdString(std::string(area.SubControllers().at(0)->ClassName())),
+                            QString::fromStdString(std::string(page.Configuration->FieldMapController().ClassName())),
+                            page.Page->objectName()};
+    QCOMPARE(built, classes);
+    QVERIFY(TFormClassRegistry::IsRegistered("UMapFieldsDlg.TMapFieldsDlg"));
+  }
+
+  void dialogsCarryTheirNamesAndCaptions_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    const auto add = [](const char* dialog, const char* control, const char* caption) {
+      QTest::newRow((std::string(dialog) + " " + control).c_str()) << dialog << control << caption;
+    };
+    for (const char* dialog : {"SetTableDlg", "SelectDestDBSchemaDlg"}) {
+      add(dialog, "lblDestSchema", "Schema");
+      add(dialog, "cbbDestSchema", "");
+    }
+    add("SetTableDlg", "lbl3", "Table");
+    add("SetTableDlg", "cbbDestTable", "");
+    add("SetTableDlg", "lbl1", "Load Type ");
+    add("SetTableDlg", "cbbLoadType", "Append");
+    add("SetTableDlg", "lblUpdateKey", "Update Key");
+    add("SetTableDlg", "cbbUpdateKey", "");
+    add("SetTableDlg", "lbl4", "Columns Map");
+    add("SetTableDlg", "btnSelectAll", "Select All");
+    add("SetTableDlg", "btnSelectNone", "Select None");
+    add("SetTableDlg", "grdFields", "Include|File Column|Table Field|Date/Number Format|NULLIF");
+    add("SelectDestDBSchemaDlg", "grdTableList", "Table");
+    add("SelectDestDBSchemaDlg", "lblSaveType", "Import Type");
+    add("SelectDestDBSchemaDlg", "rgConvertType", "Replace");
+    add("MapFieldsDlg", "grdFields", "Include|Source Field|Destination Field|Date Format|NULLIF");
+    add("MapFieldsDlg", "OKBtn", "OK");
+    add("MapFieldsDlg", "CancelBtn", "Cancel");
+    add("MapFieldsDlg", "btnSelectAll", "Select All");
+    add("MapFieldsDlg", "btnSelectNone", "Select None");
+  }
+  void dialogsCarryTheirNamesAndCaptions() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    auto page = TFormClassRegistry::Create("U" + dialog.toStdString() + ".T" + dialog.toStdString());
+    QObject* found = page->findChild<QObject*>(control);
+    QVERIFY2(found, qPrintable(control));
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(found)) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(found)) text = button->text();
+    if (auto* combo = qobject_cast<QComboBox*>(found)) text = combo->currentText();
+    if (auto* group = qobject_cast<TRadioGroup*>(found)) text = group->ItemText();
+    if (auto* grid = qobject_cast<ui::TNamedColumnGrid*>(found)) {
+      QStringList headers;
+      for (int i = 0; i < grid->columnCount(); ++i) headers << grid->horizontalHeaderItem(i)->text();
+      text = headers.join('|');
+    }
+    QCOMPARE(text, caption);
+  }
+};
+
 // The "Map Fields" dialog with a table field map on it.
 class MapFieldsDlgTest : public QObject {
   Q_OBJECT
@@ -538,6 +619,10 @@ int main(int argc, char** argv) {
     larkspan::test::RegisterOtherAreas();
     {
       larkspan::test::TargetTablePageTest test;
+      failures += QTest::qExec(&test, argc, argv);
+    }
+    {
+      larkspan::test::DestClassesTest test;
       failures += QTest::qExec(&test, argc, argv);
     }
     {
