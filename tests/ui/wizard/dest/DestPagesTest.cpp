@@ -131,7 +131,14 @@ private slots:
     QVERIFY(view.FormatColumnShown());
     QVERIFY(!Grid().ColumnItems(3).isEmpty());
     QCOMPARE(Grid().CellText(0, 3), QString());
-    QVERIFY(!Grid().CellText(1, 3).isEmpty());
+    const QString format = Grid().CellText(1, 3);
+    QVERIFY(!format.isEmpty());
+    // Choosing a field in a row suggests its format and is saved at once.
+    Grid().SetCellText(1, 3, "");
+    Grid().SetCellText(1, 2, "");
+    Grid().item(1, 2)->setText("order_date");
+    QCOMPARE(Grid().CellText(1, 3), format);
+    QCOMPARE(page_->Dest().FieldNames(), (TStringList{"id", "order_date", "name"}));
     QVERIFY(page_->Next());
     QVERIFY(services_->Messages.Shown.empty());
   }
