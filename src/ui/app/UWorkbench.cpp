@@ -9,6 +9,7 @@
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
+#include "ui/wizard/dest/UDestClassInit.h"
 
 namespace larkspan {
 
@@ -24,6 +25,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   RegisterFrameworkUIClasses();
   RegisterLogonFormClasses();
   RegisterSqlWindowClass();
+  RegisterDestClasses();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;

@@ -30,10 +30,21 @@ public:
   std::string SetType = "SetType1To1";
 };
 
-// The page of one destination item.
+// The page of one destination item. It keeps the source options of the
+// item (a new table is designed from them, the table named after them).
 class TDestController : public TDataConvertController {
 public:
   std::string DestType;
+
+  virtual void SetSourceOptions(TSourceOptions* options) { sourceOptions_ = options; }
+  TSourceOptions* SourceOptions() const { return sourceOptions_; }
+  // The source area changed.
+  virtual void SourceChanged() {}
+  // Shows the rows written to the destination.
+  virtual void ViewResult() = 0;
+
+protected:
+  TSourceOptions* sourceOptions_ = nullptr;
 };
 
 // The destination area.
