@@ -19,6 +19,7 @@
 #include "app/ULarkspan.h"
 #include "platform/data/Query.h"
 #include "app/UUnitInit.h"
+#include "core/UErrorDialog.h"
 #include "convert/options/UConvertMiscOptions.h"
 #include "convert/options/UDestOptions.h"
 #include "convert/options/UDestSetOptions.h"
@@ -194,6 +195,69 @@ private slots:
     const QStringList lines = Lines(*run.page.OutputMemo());
     QVERIFY2(lines.contains("Convert Failed"), qPrintable(lines.join('|')));
     QCOMPARE(Buttons(run.page), QString("10111"));
+  }
+
+  // A side whose connection is gone and cannot be made again stops the run
+  // before it starts, with that side's error shown; the source goes first.
+  void runNeedsBothConnections_data() {
+    QTest::addColumn<bool>("sourceLost");
+    QTest::addColumn<bool>("targetLost");
+    QTest::newRow("source lost") << true << false;
+    QTest::newRow("target lost") << false << true;
+    QTest::newRow("both lost") << true << true;
+  }
+  void runNeedsBothConnections() {
+    QFETCH(bool, sourceLost);
+    QFETCH(bool, targetLost);
+    auto session = TableSession(folder_, "run_items", "run_items_copy", "lost");
+    TRunPage run(*session);
+    std::vector<std::string> errors;
+    SetErrorDialog([&](const std::string& text) { errors.push_back(text); });
+    TDBObjectFactory* sides[] = {TDBGlobalStore::SourceDBObjectFactory(), TDBGlobalStore::TargetDBObjectFactory()};
+    const bool lost[] = {sourceLost, targetLost};
+    int ports[2];
+    for (int i = 0; i < 2; ++i) {
+      data::TConnection& connection = sides[i]->GetConnection();
+      ports[i] = connection.Port;
+      if (!lost[i]) continue;
+      connection.Close();
+      connection.Port = 1;  // nothing listens there
+    }
+    const bool ran = run.Convert();
+    for (int i = 0; i < 2; ++i) {
+      data::TConnection& connection = sides[i]->GetConnection();
+      connection.Port = ports[i];
+      if (!connection.Connected()) connection.Open();
+    }
+    SetErrorDialog(nullptr);
+    QVERIFY(!ran);
+    QCOMPARE(run.page.OutputMemo()->toPlainText(), QString());
+    QCOMPARE(errors.size(), std::size_t{1});
+    QCOMPARE(Buttons(run.page), QString("10111"));
+  }
+
+  // The set kinds count the items on the second progress bar.
+  void setRunCountsItems() {
+    const std::string path = e2e::SessionKeys::TableSetToTable("dbo", "run_items",
+                                                               testsupport::TestMariaDb::Shared().Database(),
+                                                               "run_items_copy")
+                                 .Write(folder_.File("set.uls"));
+    auto session = TConvertGlobalStore::SessionObjectFactory()->LoadSession(path);
+    TOutputAllDlg page;
+    TNItemConvertExecuteUIPackage package;
+    package.BindControls(page);
+    TNItemConvertSessionExecuteController controller;
+    controller.SetSession(session.get());
+    controller.BindUIPackage(&package);
+    page.BeginConvert();
+    QVERIFY(controller.Run());
+    page.EndConvert();
+    QCOMPARE(controller.BatchOutputer().DoneCount(), 1);
+    QCOMPARE(page.findChild<QProgressBar*>("pbBatch")->value(), 1);
+    QVERIFY2(page.findChild<QLabel*>("lblBatchMessage")->text().endsWith("Total Records: 5"),
+             qPrintable(page.findChild<QLabel*>("lblBatchMessage")->text()));
+    QVERIFY(Lines(*page.OutputMemo()).contains("Total Convert Records: 5"));
+    QCOMPARE(CountRows("run_items_copy"), 5);
   }
 
   // Stop is taken between rows while the run goes on its own thread; Close
