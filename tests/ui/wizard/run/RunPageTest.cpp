@@ -12,7 +12,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <thread>
 #include <algorithm>
 #include <memory>
 
@@ -20,6 +22,7 @@
 #include "platform/data/Query.h"
 #include "app/UUnitInit.h"
 #include "core/UErrorDialog.h"
+#include "ui/app/UWindowModeHooks.h"
 #include "convert/options/UConvertMiscOptions.h"
 #include "convert/options/UDestOptions.h"
 #include "convert/options/UDestSetOptions.h"
@@ -234,6 +237,27 @@ private slots:
     QCOMPARE(run.page.OutputMemo()->toPlainText(), QString());
     QCOMPARE(errors.size(), std::size_t{1});
     QCOMPARE(Buttons(run.page), QString("10111"));
+  }
+
+  // An error box asked for by the run's thread (a connection that went
+  // away between items) is shown by the window's thread.
+  void runThreadErrorsShowOnTheWindowThread() {
+    struct TThreadRecordingMessages : TScriptedMessageService {
+      void ShowError(const std::string& text) override {
+        onWindowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        TScriptedMessageService::ShowError(text);
+      }
+      bool onWindowThread = false;
+    } messages;
+    TUIServices::Install(&messages);
+    {
+      TWindowModeHooks hooks(nullptr);
+      std::thread run([] { ShowErrorDialog("The connection is lost"); });
+      QTRY_COMPARE(messages.Texts(TScriptedMessageService::TKind::Error).size(), std::size_t{1});
+      run.join();
+    }
+    TUIServices::Install(static_cast<IMessageService*>(nullptr));
+    QVERIFY(messages.onWindowThread);
   }
 
   // The set kinds count the items on the second progress bar.
