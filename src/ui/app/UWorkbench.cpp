@@ -10,6 +10,7 @@
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
 #include "ui/wizard/dest/UDestClassInit.h"
+#include "ui/wizard/run/URunClassInit.h"
 
 namespace larkspan {
 
@@ -26,6 +27,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   RegisterLogonFormClasses();
   RegisterSqlWindowClass();
   RegisterDestClasses();
+  RegisterRunClasses();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
