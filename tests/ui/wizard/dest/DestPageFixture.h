@@ -48,8 +48,8 @@ inline void RegisterOtherAreas() {
   RegisterTestClass<TOtherArea<"TGridPreviewController", TPreviewController>>();
   RegisterTestClass<TOtherArea<"TConvertRowsSelectController", TDataConvertController>>();
   RegisterTestClass<TOtherArea<"TConvertMiscController", TDataConvertController>>();
-  RegisterTestClass<TOtherArea<"TConvertSessionExecuteController", TConvertSessionExecuteController>>();
-  RegisterTestClass<TOtherArea<"TNItemConvertSessionExecuteController", TConvertSessionExecuteController>>();
+  RegisterTestClass<TOtherArea<"TConvertSessionExecuteController", TConvertExecuteController>>();
+  RegisterTestClass<TOtherArea<"TNItemConvertSessionExecuteController", TConvertExecuteController>>();
 }
 
 // One wizard's target page, bound to a new session of `kind`.
