@@ -5,6 +5,7 @@
 #include "ui/app/UTerminationSignalWatcher.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
+#include "ui/createtable/UCreateTableClassInit.h"
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
@@ -22,6 +23,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   QApplication::setApplicationDisplayName("Larkspan");
   RegisterFrameworkUIClasses();
   RegisterLogonFormClasses();
+  RegisterCreateTableClasses();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
