@@ -235,7 +235,8 @@ void TCreateTableDlg::SetReader(TDBDictionary& reader) {
   if (reader.Connection()) synSql_->SetDialect(data::SqlDialectOf(reader.GetProviderName()));
   cbbSchema_->clear();
   if (!schemas) return;
-  for (const std::string& schema : reader.GetSchemaNames().Lines()) cbbSchema_->addItem(Q(schema));
+  const TStringList names = reader.GetSchemaNames();
+  for (const std::string& schema : names.Lines()) cbbSchema_->addItem(Q(schema));
   SelectSchema(reader.CurrentSchema.empty() ? reader.GetDefaultSchema() : reader.CurrentSchema);
 }
 

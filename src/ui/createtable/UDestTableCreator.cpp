@@ -35,7 +35,8 @@ TStringList SelectedFieldDataTypes(TSourceOptions& source) {
   }
   if (source.SelectedColumns.Empty()) return all;
   TStringList selected;
-  for (const std::string& name : source.GetSelectedColumnNames().Lines()) selected.SetValue(name, all.Value(name));
+  const TStringList names = source.GetSelectedColumnNames();
+  for (const std::string& name : names.Lines()) selected.SetValue(name, all.Value(name));
   return selected;
 }
 
