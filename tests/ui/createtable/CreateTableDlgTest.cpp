@@ -15,6 +15,7 @@
 #include "ui/createtable/UCreateTableDlg.h"
 #include "ui/createtable/UNewTableCreator.h"
 #include "ui/createtable/UTableCreateHelper.h"
+#include "ui/createtable/UTableStructViewer.h"
 #include "ui/services/UUIServices.h"
 #include "ui/sql/USqlMessageForm.h"
 #include "ui/widgets/TNamedColumnGrid.h"
@@ -502,6 +503,40 @@ private slots:
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.Result());
+  }
+
+  // View Table Struct: an existing table of either side in a view-only
+  // designer, kept for the next table.
+  void viewTableStructShowsTheTable_data() { sides_data(); }
+  void viewTableStructShowsTheTable() {
+    QFETCH(bool, source);
+    sides_->DropTable(source, "ct_struct");
+    auto& side = sides_->Side(source);
+    side.GetConnection().ExecSQL("create table ct_struct (id int not null primary key, label varchar(20) null)");
+    side.GetConnection().ExecSQL("create unique index ux_label on ct_struct (label)");
+    larkspan::TTableStructViewer viewer(side);
+    for (int shown = 0; shown < 2; ++shown) {
+      QStringList names;
+      QStringList indexes;
+      bool key = false;
+      bool buttonsHidden = false;
+      OnNextModal([&](QWidget& window) {
+        auto& dialog = dynamic_cast<TCreateTableDlg&>(window);
+        names = Column(dialog.ColumnsGrid(), "clmFieldName");
+        indexes = Column(dialog.IndexesGrid(), "clmIndexName") + Column(dialog.IndexesGrid(), "clmIndexType");
+        key = dialog.ColumnsGrid().IsChecked(0, dialog.ColumnsGrid().ColumnByName("clmPK"));
+        buttonsHidden = Child<QToolButton>(dialog, "btnInsertColumn").isHidden();
+        Child<QAbstractButton>(dialog, "OKBtn").click();
+      });
+      viewer.Show(side.GetDBDictionary().GetDefaultSchema(), "ct_struct");
+      QCOMPARE(Q(ModalError()), QString());
+      QCOMPARE(names, (QStringList{"id", "label"}));
+      QCOMPARE(indexes, (QStringList{"ux_label", "UNIQUE"}));
+      QVERIFY(key);
+      QVERIFY(buttonsHidden);
+    }
+    QVERIFY(sides_->HasTable(source, "ct_struct"));
+    sides_->DropTable(source, "ct_struct");
   }
 
   // The dialog's parts carry their names and captions; the builder decides
