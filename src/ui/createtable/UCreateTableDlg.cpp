@@ -27,7 +27,6 @@
 namespace larkspan {
 namespace {
 
-using ui::TGridColumnKind;
 using ui::TNamedColumnGrid;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -137,18 +136,14 @@ void TCreateTableDlg::BuildDesignPanel(QWidget* pnlDesign) {
 
   pcTable_ = new QTabWidget(pnlDesign);
   pcTable_->setObjectName("pcTable");
-  grdColumns_ = new TNamedColumnGrid;
-  grdColumns_->setObjectName("grdColumns");
-  tsColumns_ = NewGridPage("tsColumns", "btnInsertColumn", "btnDeleteColumn", grdColumns_, &btnInsertColumn_,
-                           &btnDeleteColumn_);
-  grdIndexes_ = new TNamedColumnGrid;
-  grdIndexes_->setObjectName("grdIndexes");
-  tsIndexes_ = NewGridPage("tsIndexes", "btnInsertIndex", "btnDeleteIndex", grdIndexes_, &btnInsertIndex_,
-                           &btnDeleteIndex_);
+  grdColumns_ = TGridRows::NewColumnsGrid();
+  tsColumns_ = TGridRows::NewGridPage("tsColumns", "btnInsertColumn", "btnDeleteColumn", grdColumns_,
+                                      &btnInsertColumn_, &btnDeleteColumn_);
+  grdIndexes_ = TGridRows::NewIndexesGrid();
+  tsIndexes_ = TGridRows::NewGridPage("tsIndexes", "btnInsertIndex", "btnDeleteIndex", grdIndexes_,
+                                      &btnInsertIndex_, &btnDeleteIndex_);
   pcTable_->addTab(tsColumns_, "Columns");
   pcTable_->addTab(tsIndexes_, "Indexes");
-  BuildColumnsGrid();
-  BuildIndexesGrid();
 
   auto* names = new QHBoxLayout;
   names->addWidget(Labelled(lbl1_, edtTableName_, pnlDesign), 1);
@@ -157,54 +152,6 @@ void TCreateTableDlg::BuildDesignPanel(QWidget* pnlDesign) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(names);
   layout->addWidget(pcTable_, 1);
-}
-
-QWidget* TCreateTableDlg::NewGridPage(const char* name, const char* insertName, const char* deleteName,
-                                      TNamedColumnGrid* grid, QToolButton** insertButton,
-                                      QToolButton** deleteButton) {
-  auto* page = new QWidget;
-  page->setObjectName(name);
-  auto* insert = new QToolButton(page);
-  insert->setObjectName(insertName);
-  insert->setToolTip("Insert Column");
-  insert->setText("+");
-  insert->setAutoRaise(true);
-  auto* remove = new QToolButton(page);
-  remove->setObjectName(deleteName);
-  remove->setToolTip("Delete Column");
-  remove->setText("-");
-  remove->setAutoRaise(true);
-  grid->setParent(page);
-  auto* tools = new QHBoxLayout;
-  tools->addWidget(insert);
-  tools->addWidget(remove);
-  tools->addStretch(1);
-  auto* layout = new QVBoxLayout(page);
-  layout->addLayout(tools);
-  layout->addWidget(grid, 1);
-  *insertButton = insert;
-  *deleteButton = remove;
-  return page;
-}
-
-void TCreateTableDlg::BuildColumnsGrid() {
-  grdColumns_->AddColumn(kClmFieldName, "Field Name", TGridColumnKind::Text);
-  grdColumns_->AddColumn(kClmDataType, "Data Type", TGridColumnKind::ComboBox);
-  grdColumns_->AddColumn(kClmDefaultValue, "Default ", TGridColumnKind::Text);
-  grdColumns_->AddColumn(kClmNotNull, "Not Null", TGridColumnKind::CheckBox);
-  grdColumns_->AddColumn(kClmPK, "Primary Key", TGridColumnKind::CheckBox);
-  grdColumns_->AddColumn(kClmAutoInc, "Auto Increament", TGridColumnKind::CheckBox);
-  const int widths[] = {180, 150, 120, 70, 80, 110};
-  for (int column = 0; column < 6; ++column) grdColumns_->SetColumnWidth(column, widths[column]);
-}
-
-void TCreateTableDlg::BuildIndexesGrid() {
-  grdIndexes_->AddColumn(kClmIndexName, "Index Name", TGridColumnKind::Text);
-  grdIndexes_->AddColumn(kClmColumns, "Columns", TGridColumnKind::Text);
-  const int type = grdIndexes_->AddColumn(kClmIndexType, "Index Type", TGridColumnKind::List);
-  grdIndexes_->SetColumnItems(type, {"UNIQUE", "NON_UNIQUE"});
-  const int widths[] = {180, 260, 120};
-  for (int column = 0; column < 3; ++column) grdIndexes_->SetColumnWidth(column, widths[column]);
 }
 
 void TCreateTableDlg::SetViewOnly() {

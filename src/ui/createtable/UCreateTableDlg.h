@@ -83,10 +83,6 @@ public:
 
 private:
   void BuildDesignPanel(QWidget* pnlDesign);
-  QWidget* NewGridPage(const char* name, const char* insertName, const char* deleteName,
-                       ui::TNamedColumnGrid* grid, QToolButton** insertButton, QToolButton** deleteButton);
-  void BuildColumnsGrid();
-  void BuildIndexesGrid();
   void OkClicked();
   void ColumnEdited(int row, int column);
   void ClearGrids();
