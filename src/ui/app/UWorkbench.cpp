@@ -6,6 +6,7 @@
 #include "ui/app/UTerminationSignalWatcher.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
+#include "ui/createtable/UCreateTableClassInit.h"
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
@@ -28,6 +29,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   RegisterSqlWindowClass();
   RegisterDestClasses();
   RegisterRunClasses();
+  RegisterCreateTableClasses();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
