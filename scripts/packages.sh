@@ -10,7 +10,7 @@ PACKAGES=(
   mariadb-server openssh-server
   python3
   qt6-base-dev qt6-base-dev-tools
-  xvfb xauth x11-utils libgl-dev fonts-dejavu-core
+  xvfb xauth x11-utils xdotool libgl-dev fonts-dejavu-core
 )
 
 missing=()

@@ -66,6 +66,8 @@ class TDestOptions : public TDataConvertModel {
 
   // The run's step: RefreshForConvert, then ChooseWriter.
   void PrepareConvert();
+  // Decides which fields take a date format and offers the format choices.
+  TDateFormatMatcher& DateFormatMatcher() const { return *matcher_; }
   // The writer ChooseWriter chose; nullptr before.
   TDataWriter* Writer() const { return writer_; }
 

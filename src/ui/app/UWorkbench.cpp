@@ -2,12 +2,16 @@
 
 #include <vector>
 
+#include "ui/app/USqlWindowClassInit.h"
 #include "ui/app/UTerminationSignalWatcher.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
+#include "ui/createtable/UCreateTableClassInit.h"
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
+#include "ui/wizard/dest/UDestClassInit.h"
+#include "ui/wizard/run/URunClassInit.h"
 
 namespace larkspan {
 
@@ -22,6 +26,10 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   QApplication::setApplicationDisplayName("Larkspan");
   RegisterFrameworkUIClasses();
   RegisterLogonFormClasses();
+  RegisterSqlWindowClass();
+  RegisterDestClasses();
+  RegisterRunClasses();
+  RegisterCreateTableClasses();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;

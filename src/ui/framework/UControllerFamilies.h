@@ -30,10 +30,21 @@ public:
   std::string SetType = "SetType1To1";
 };
 
-// The page of one destination item.
+// The page of one destination item. It keeps the source options of the
+// item (a new table is designed from them, the table named after them).
 class TDestController : public TDataConvertController {
 public:
   std::string DestType;
+
+  virtual void SetSourceOptions(TSourceOptions* options) { sourceOptions_ = options; }
+  TSourceOptions* SourceOptions() const { return sourceOptions_; }
+  // The source area changed.
+  virtual void SourceChanged() {}
+  // Shows the rows written to the destination.
+  virtual void ViewResult() = 0;
+
+protected:
+  TSourceOptions* sourceOptions_ = nullptr;
 };
 
 // The destination area.
@@ -86,21 +97,22 @@ protected:
   TDestOptions* destOptions_ = nullptr;
 };
 
-// The run page: runs the session and stops it.
-class TConvertSessionExecuteController : public TDataConvertController {
+// The run page: runs the session and stops it. The concrete controllers
+// (TConvertSessionExecuteController and its per-item kind) belong to the
+// run page.
+class TConvertExecuteController : public TDataConvertController {
 public:
-  void SetSession(TConvertSession* session) { session_ = session; }
+  virtual void SetSession(TConvertSession* session) { session_ = session; }
   TConvertSession* Session() const { return session_; }
-  virtual void Run() {}
-  void Stop() { stopRequested_ = true; }
-  bool StopRequested() const { return stopRequested_; }
-
-protected:
-  void ClearStop() { stopRequested_ = false; }
+  // Runs the session and returns when the run has ended, keeping the
+  // window responsive meanwhile; false when the run did not start or ended
+  // on an error.
+  virtual bool Run() { return false; }
+  // Asks a run to stop before its next row; the run ends later.
+  virtual void Stop() {}
 
 private:
   TConvertSession* session_ = nullptr;
-  bool stopRequested_ = false;
 };
 
 // The controllers of areas that a session kind does not have: binding,

@@ -147,15 +147,14 @@ std::unique_ptr<TPartUIPackage> TConvertSessionUIObjectFactory::NewExecuteUIPack
   ThrowShapeError("NewExecuteUIPackage", kind);
 }
 
-std::unique_ptr<TConvertSessionExecuteController> TConvertSessionUIObjectFactory::NewExcuteController(
+std::unique_ptr<TConvertExecuteController> TConvertSessionUIObjectFactory::NewExcuteController(
     const TConvertTypeOptions& kind) const {
   if (kind.Is1To1()) {
-    return CreateNamed<TConvertSessionExecuteController>("ConvertSessionExecuteController",
-                                                         "TConvertSessionExecuteController");
+    return CreateNamed<TConvertExecuteController>("ConvertSessionExecuteController", "TConvertExecuteController");
   }
   if (kind.IsNTo1() || kind.IsNToN()) {
-    return CreateNamed<TConvertSessionExecuteController>("NItemConvertSessionExecuteController",
-                                                         "TConvertSessionExecuteController");
+    return CreateNamed<TConvertExecuteController>("NItemConvertSessionExecuteController",
+                                                 "TConvertExecuteController");
   }
   ThrowShapeError("NewExcuteController", kind);
 }

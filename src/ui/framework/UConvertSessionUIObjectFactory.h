@@ -49,7 +49,7 @@ public:
   std::unique_ptr<TSourceUIPackage> NewSourceAreaUIPackage(const TConvertTypeOptions& kind) const;
   std::unique_ptr<TDestUIPackage> NewDestAreaUIPackage(const TConvertTypeOptions& kind) const;
   std::unique_ptr<TPartUIPackage> NewExecuteUIPackage(const TConvertTypeOptions& kind) const;
-  std::unique_ptr<TConvertSessionExecuteController> NewExcuteController(const TConvertTypeOptions& kind) const;
+  std::unique_ptr<TConvertExecuteController> NewExcuteController(const TConvertTypeOptions& kind) const;
   std::unique_ptr<TPartUIPackage> NewItemMapUIPackage(const TConvertTypeOptions& kind) const;
   std::unique_ptr<TItemMapController> NewItemMapController(const TConvertTypeOptions& kind) const;
   std::unique_ptr<TConvertUIPackage> NewConvertUIPackage(const TConvertTypeOptions& kind) const;

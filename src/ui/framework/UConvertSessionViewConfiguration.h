@@ -34,7 +34,7 @@ public:
   TFieldMapController& FieldMapController() const { return *fieldMap_; }
   TPreviewController& PreviewController() const { return *preview_; }
   TDataConvertController& RowsSelectController() const { return *rowsSelect_; }
-  TConvertSessionExecuteController& ExecuteController() const { return *execute_; }
+  TConvertExecuteController& ExecuteController() const { return *execute_; }
   TDataConvertController& MiscController() const { return *misc_; }
   TConvertSessionFormMapper& FormMapper() { return formMapper_; }
   TConvertSession& Session() const { return session_; }
@@ -43,7 +43,7 @@ public:
   void LoadSessionOptions() { formMapper_.LoadSessionOptions(); }
   void SaveSessionOptions() { formMapper_.SaveSessionOptions(); }
   bool Validate() { return formMapper_.Validate(); }
-  void Run() { execute_->Run(); }
+  bool Run() { return execute_->Run(); }
   void Stop() { execute_->Stop(); }
   void ViewResult() { destSet_->ViewResult(); }
 
@@ -62,7 +62,7 @@ private:
   std::unique_ptr<TFieldMapController> fieldMap_;
   std::unique_ptr<TPreviewController> preview_;
   std::unique_ptr<TDataConvertController> rowsSelect_;
-  std::unique_ptr<TConvertSessionExecuteController> execute_;
+  std::unique_ptr<TConvertExecuteController> execute_;
   std::unique_ptr<TDataConvertController> misc_;
 };
 

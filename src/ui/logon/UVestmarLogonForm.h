@@ -17,6 +17,8 @@ class TDBObjectFactory;
 class TVestmarLogonForm : public QDialog {
   Q_OBJECT
 public:
+  static constexpr const char* ClassName = "UVestmarLogonForm.TVestmarLogonForm";
+
   TVestmarLogonForm(TDBObjectFactory& source, TDBObjectFactory& target, QWidget* parent = nullptr);
   ~TVestmarLogonForm() override;
 

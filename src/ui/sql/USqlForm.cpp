@@ -1,11 +1,15 @@
 #include "ui/sql/USqlForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFile>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -20,9 +24,10 @@
 #include "db/UDBObjectFactory.h"
 #include "db/USqlPasswordMask.h"
 #include "log/ULog.h"
+#include "ui/browser/UPanDBGrid.h"
+#include "ui/browser/UTextViewerForm.h"
 #include "ui/services/UExceptionGuard.h"
 #include "ui/services/UUIServices.h"
-#include "ui/widgets/TDBGrid.h"
 #include "ui/widgets/TDataSetModel.h"
 #include "ui/widgets/TRecentFileList.h"
 #include "ui/widgets/TSqlEditor.h"
@@ -72,8 +77,9 @@ TSqlForm::TSqlForm(data::TConnection& connection, QWidget* parent)
 
   pnlGrid_ = new QWidget(this);
   pnlGrid_->setObjectName("pnlGrid");
-  sqlGrid_ = new TDBGrid(pnlGrid_);
+  sqlGrid_ = new TPanDBGrid(pnlGrid_);
   sqlGrid_->setObjectName("SqlGrid");
+  BuildGridMenu();
   auto* gridLayout = new QVBoxLayout(pnlGrid_);
   gridLayout->setContentsMargins(0, 0, 0, 0);
   gridLayout->addWidget(sqlGrid_);
@@ -159,6 +165,39 @@ void TSqlForm::BuildToolBar() {
   connect(actWrap_, &QAction::toggled, this, Guarded([this](bool wrap) { edtSql_->SetWordWrap(wrap); }));
 }
 
+void TSqlForm::BuildGridMenu() {
+  pmGrid_ = new QMenu(sqlGrid_);
+  pmGrid_->setObjectName("pmGrid");
+  actGridFont_ = NewAction(this, "Font1", "Font", "Font");
+  actCopyGrid_ = NewAction(this, "actCopyGrid", "Copy", "Copy From Grid");
+  pmGrid_->addAction(actGridFont_);
+  pmGrid_->addAction(actCopyGrid_);
+  connect(actGridFont_, &QAction::triggered, this, Guarded([this] {
+            bool chosen = false;
+            const QFont font = QFontDialog::getFont(&chosen, sqlGrid_->font(), this, "Font");
+            if (chosen) sqlGrid_->setFont(font);
+          }));
+  connect(actCopyGrid_, &QAction::triggered, this, Guarded([this] {
+            TWaitCursorScope busy;
+            sqlGrid_->CopySelection();
+          }));
+  connect(sqlGrid_, &QTableView::clicked, this, Guarded([this](const QModelIndex& index) { ShowLongValue(index); }));
+  sqlGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sqlGrid_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { pmGrid_->popup(sqlGrid_->viewport()->mapToGlobal(at)); });
+}
+
+void TSqlForm::ShowLongValue(const QModelIndex& index) {
+  data::TQuery* query = sqlGrid_->DataSet()->Query();
+  if (!query || !index.isValid() || static_cast<std::size_t>(index.column()) >= query->FieldCount()) return;
+  using data::TFieldType;
+  const TFieldType type = query->Field(static_cast<std::size_t>(index.column())).DataType();
+  if (type != TFieldType::ftMemo && type != TFieldType::ftWideMemo && type != TFieldType::ftVarBytes) return;
+  const bool null = index.data(TDataSetModel::IsNullRole).toBool();
+  TTextViewerForm viewer(this);
+  viewer.ShowText(null ? std::string() : index.data().toString().toStdString());
+}
+
 void TSqlForm::FillHistoryMenu() {
   history_->FillMenu(historyMenu_);
 }
@@ -175,6 +214,20 @@ void TSqlForm::LoadFromFile(const QString& fileName) {
 void TSqlForm::ShowTableData(const std::string& statement) {
   SetSqlText(QString::fromStdString(statement));
   RunSql();
+}
+
+void TSqlForm::ShowAsViewer(const std::string& statement) {
+  setWindowFlags(Qt::Window);
+  setWindowModality(Qt::ApplicationModal);
+  setWindowState(Qt::WindowNoState);
+  if (const QScreen* screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  ShowTableData(statement);
+  QEventLoop loop;
+  viewerLoop_ = &loop;
+  show();
+  loop.exec();
+  viewerLoop_ = nullptr;
 }
 
 void TSqlForm::OpenSqlFile() {
@@ -348,6 +401,7 @@ void TSqlForm::closeEvent(QCloseEvent* event) {
   }
   sqlGrid_->Close();
   event->accept();
+  if (viewerLoop_) viewerLoop_->quit();
 }
 
 void TSqlForm::showEvent(QShowEvent* event) {

@@ -12,19 +12,21 @@
 #include "ui/sql/USqlRunner.h"
 
 class QAction;
+class QEventLoop;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QPlainTextEdit;
 class QStatusBar;
 class QToolBar;
 
 namespace larkspan {
 class TDBHelper;
+class TPanDBGrid;
 }
 
 namespace larkspan::ui {
 
-class TDBGrid;
 class TSqlEditor;
 class TSqlMruList;
 
@@ -52,6 +54,9 @@ public:
   // commands, and a table's rows (the statement runs at once).
   void LoadSqlFile(const std::string& fileName) { LoadFromFile(QString::fromStdString(fileName)); }
   void ShowTableData(const std::string& statement);
+  // Shows the statement's rows in a window of its own, outside any frame,
+  // centred on the screen; returns when the user has closed it.
+  void ShowAsViewer(const std::string& statement);
 
   void RunSql();
   void Stop();
@@ -63,13 +68,15 @@ public:
   void AddFile(const QString& fileName);
 
   TSqlEditor* Editor() const { return edtSql_; }
-  TDBGrid* Grid() const { return sqlGrid_; }
+  TPanDBGrid* Grid() const { return sqlGrid_; }
   QPlainTextEdit* InfoMemo() const { return memInfo_; }
   bool GridShown() const;
   QString StatusText() const;
   TSqlMruList* History() const { return history_; }
   QAction* RunAction() const { return actRunSql_; }
   QAction* StopAction() const { return actPause_; }
+  QAction* CopyGridAction() const { return actCopyGrid_; }
+  QAction* GridFontAction() const { return actGridFont_; }
 
 signals:
   // The run started by RunSql has ended and its output is shown.
@@ -81,6 +88,9 @@ protected:
 
 private:
   void BuildToolBar();
+  void BuildGridMenu();
+  // Memo and variable-length binary values are read in the text viewer.
+  void ShowLongValue(const QModelIndex& index);
   void FillHistoryMenu();
   void SetRunning(bool running);
   void ShowInfo(bool info);
@@ -107,7 +117,10 @@ private:
   QMenu* historyMenu_;
   TSqlEditor* edtSql_;
   QWidget* pnlGrid_;
-  TDBGrid* sqlGrid_;
+  TPanDBGrid* sqlGrid_;
+  QMenu* pmGrid_ = nullptr;
+  QAction* actCopyGrid_ = nullptr;
+  QAction* actGridFont_ = nullptr;
   QWidget* pnlInfo_;
   QPlainTextEdit* memInfo_;
   QStatusBar* sqlStatusBar_;
@@ -116,6 +129,8 @@ private:
   QElapsedTimer elapsed_;
   std::atomic<bool> stop_{false};
   std::thread worker_;
+  // While shown as a viewer: the loop that ends when the window closes.
+  QEventLoop* viewerLoop_ = nullptr;
 };
 
 }  // namespace larkspan::ui

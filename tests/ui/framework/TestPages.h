@@ -145,8 +145,8 @@ inline void RegisterTestPages() {
   RegisterTestClass<TTestPreviewController<"TGridPreviewController">>();
   RegisterTestClass<TTestController<"TConvertRowsSelectController", TDataConvertController>>();
   RegisterTestClass<TTestController<"TConvertMiscController", TDataConvertController>>();
-  RegisterTestClass<TTestController<"TConvertSessionExecuteController", TConvertSessionExecuteController>>();
-  RegisterTestClass<TTestController<"TNItemConvertSessionExecuteController", TConvertSessionExecuteController>>();
+  RegisterTestClass<TTestController<"TConvertSessionExecuteController", TConvertExecuteController>>();
+  RegisterTestClass<TTestController<"TNItemConvertSessionExecuteController", TConvertExecuteController>>();
 }
 
 }  // namespace larkspan::test

@@ -26,6 +26,7 @@
 #include "support/TestServers.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/framework/UControlLookup.h"
+#include "ui/logon/LogonInput.h"
 #include "ui/logon/UDBLogonForm.h"
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/logon/UMsSqlLogonForm.h"
@@ -38,6 +39,7 @@ using testsupport::TestMariaDb;
 using testsupport::TestMsSqlStandIn;
 using testsupport::TestSshd;
 using TKind = TScriptedMessageService::TKind;
+using namespace larkspan::test::logon;
 
 // Records the pages the desktop would open, in place of the browser.
 class TUrlRecorder : public QObject {
@@ -77,54 +79,6 @@ class LogonDialogTest : public QObject {
     return text;
   }
 
-  template <typename T>
-  static T& Control(const QObject& owner, const char* name) {
-    return FindRequiredControl<T>(owner, name);
-  }
-  static void SetText(const QObject& form, const char* name, const std::string& text) {
-    Control<QLineEdit>(form, name).setText(QString::fromStdString(text));
-  }
-  static QString Status(const QObject& form) { return Control<QLabel>(form, "lblConnect").text(); }
-  // Opens the tabs the button sits on, as the user would, and clicks it.
-  static void Click(const QObject& owner, const char* name) {
-    QPushButton& button = Control<QPushButton>(owner, name);
-    for (QWidget* page = &button; page->parentWidget(); page = page->parentWidget()) {
-      QWidget* stack = page->parentWidget();
-      if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()); tabs && tabs->indexOf(page) >= 0) {
-        tabs->setCurrentWidget(page);
-      }
-    }
-    QVERIFY2(button.isVisible(), name);
-    QTest::mouseClick(&button, Qt::LeftButton);
-  }
-
-  // The stand-in's test database, by SQL Server authentication.
-  static void FillMsSql(const TDBLogonForm& form, const std::string& password) {
-    auto& server = TestMsSqlStandIn::Shared();
-    Control<QComboBox>(form, "cbbAuthentication").setCurrentText("SQL Server Authentication");
-    SetText(form, "edServer", server.Host());
-    SetText(form, "edtPort", std::to_string(server.Port()));
-    SetText(form, "edUsername", server.User());
-    SetText(form, "edPassword", password);
-    Control<QComboBox>(form, "cbbDatabase").setCurrentText(QString::fromStdString(test::MsSqlTestDatabase()));
-  }
-  static void FillMysql(const TDBLogonForm& form, const std::string& user, const std::string& password,
-                        const std::string& database) {
-    auto& server = TestMariaDb::Shared();
-    SetText(form, "edServer", server.Host());
-    SetText(form, "edPort", std::to_string(server.Port()));
-    SetText(form, "edUsername", user);
-    SetText(form, "edPassword", password);
-    Control<QComboBox>(form, "cbbDatabase").setCurrentText(QString::fromStdString(database));
-  }
-  static void FillSSH(const TDBLogonForm& form, const std::string& password) {
-    auto& sshd = TestSshd::Shared();
-    Control<QCheckBox>(form, "chkUseSSH").setChecked(true);
-    SetText(form, "edSSHHost", sshd.Host());
-    Control<QSpinBox>(form, "seSSHPort").setValue(sshd.Port());
-    SetText(form, "edSSHUserName", sshd.User());
-    SetText(form, "edSSHPassword", password);
-  }
   static QStringList Items(const QComboBox& box) {
     QStringList items;
     for (int i = 0; i < box.count(); ++i) items << box.itemText(i);

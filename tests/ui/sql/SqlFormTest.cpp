@@ -1,12 +1,17 @@
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -17,10 +22,10 @@
 #include "log/ULog.h"
 #include "log/UMemoryLogAppender.h"
 #include "platform/data/Query.h"
+#include "ui/browser/UPanDBGrid.h"
 #include "ui/services/UUIServices.h"
 #include "ui/sql/USqlForm.h"
 #include "ui/sql/USqlMessageForm.h"
-#include "ui/widgets/TDBGrid.h"
 #include "ui/widgets/TDataSetModel.h"
 #include "ui/widgets/TRecentFileList.h"
 #include "ui/widgets/TSqlEditor.h"
@@ -186,6 +191,73 @@ private slots:
     QCOMPARE(ids, QStringList({"7", "8"}));
     QVERIFY2(Form().StatusText().startsWith("2 record(s)  "), qPrintable(Form().StatusText()));
     QVERIFY(Form().StatusText().endsWith(" second(s)"));
+  }
+
+  // The grid's popup: Copy takes what was picked in the grid, Font changes
+  // the grid's font.
+  void gridPopupCopiesAndSetsTheFont() {
+    TConnection& connection = *connections_.at("MySQL");
+    connection.ExecSQL("insert into sql_window (id) select 4 union all select 5");
+    Form(connection).SetSqlText("select id, id * 2 as twice from sql_window order by id");
+    QSignalSpy finished(form_.get(), &TSqlForm::runFinished);
+    form_->RunSql();
+    QVERIFY(finished.wait(120000));
+    auto* menu = form_->findChild<QMenu*>("pmGrid");
+    QVERIFY(menu);
+    QCOMPARE(menu->actions(), QList<QAction*>({form_->GridFontAction(), form_->CopyGridAction()}));
+    QCOMPARE(form_->CopyGridAction()->text(), QString("Copy"));
+    QCOMPARE(form_->CopyGridAction()->toolTip(), QString("Copy From Grid"));
+
+    form_->Grid()->SelectColumn(1);
+    form_->CopyGridAction()->trigger();
+    QCOMPARE(services_->Clipboard.Text, std::string("twice\r\n8\r\n10\r\n"));
+    QVERIFY(services_->WaitCursor.MaxDepth > 0);
+    QCOMPARE(services_->WaitCursor.Depth, 0);
+
+    QFont chosen = form_->Grid()->font();
+    chosen.setPointSize(chosen.pointSize() + 7);
+    QTimer::singleShot(0, form_.get(), [&chosen] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->setCurrentFont(chosen);
+      dialog->accept();
+    });
+    form_->GridFontAction()->trigger();
+    QCOMPARE(form_->Grid()->font().pointSize(), chosen.pointSize());
+  }
+
+  // A memo or variable-length binary cell opens in the text viewer; the
+  // binary one as hexadecimal text, two digits per byte.
+  void longValuesOpenInTheTextViewer_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << 1 << "a note\nof two lines";
+    QTest::newRow("varbinary") << 2 << "0A0BFF";
+  }
+  void longValuesOpenInTheTextViewer() {
+    QFETCH(int, column);
+    QFETCH(QString, shown);
+    TConnection& connection = *connections_.at("MySQL");
+    connection.ExecSQL("create temporary table sql_window_long (id int, note text, data varbinary(10))");
+    connection.ExecSQL("insert into sql_window_long values (1, 'a note\\nof two lines', 0x0A0BFF)");
+    Form(connection).SetSqlText("select id, note, data from sql_window_long");
+    QSignalSpy finished(form_.get(), &TSqlForm::runFinished);
+    form_->RunSql();
+    QVERIFY(finished.wait(120000));
+    connection.ExecSQL("drop temporary table sql_window_long");
+    QVERIFY(form_->GridShown());
+
+    QString viewed;
+    QTimer::singleShot(0, form_.get(), [&viewed] {
+      QWidget* viewer = QApplication::activeModalWidget();
+      if (!viewer) return;
+      viewed = viewer->windowTitle() + "|" + viewer->findChild<QPlainTextEdit*>("memLog")->toPlainText();
+      viewer->close();
+    });
+    auto* grid = form_->Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->DataSet()->index(0, column)).center());
+    QCOMPARE(viewed, "Text|" + shown);
   }
 
   void onlyTheSelectionRuns_data() { providers_data(); }

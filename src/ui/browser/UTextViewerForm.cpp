@@ -1,4 +1,4 @@
-#include "ui/main/UTextViewerForm.h"
+#include "ui/browser/UTextViewerForm.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
