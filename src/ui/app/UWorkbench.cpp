@@ -6,12 +6,15 @@
 #include "ui/app/UTerminationSignalWatcher.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
+#include "convert/session/UConvertGlobalStore.h"
 #include "ui/createtable/UCreateTableClassInit.h"
+#include "ui/framework/UConvertSessionUIObjectFactory.h"
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
 #include "ui/wizard/dest/UDestClassInit.h"
 #include "ui/wizard/run/URunClassInit.h"
+#include "ui/wizard/wizards/UWizardClassInit.h"
 
 namespace larkspan {
 
@@ -30,6 +33,10 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   RegisterDestClasses();
   RegisterRunClasses();
   RegisterCreateTableClasses();
+  // The wizards' pages and controllers by session kind, for as long as the
+  // windows run.
+  TVestmarSessionUIObjectFactory uiRegistry(*TConvertGlobalStore::SessionObjectFactory());
+  RegisterWizardClasses(uiRegistry);
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;

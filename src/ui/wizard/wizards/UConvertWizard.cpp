@@ -13,6 +13,7 @@
 #include "ui/framework/UConvertSessionViewConfiguration.h"
 #include "ui/framework/UConvertUIPackage.h"
 #include "ui/session/UConvertSessionSaveLoadAgent.h"
+#include "ui/session/USessionManager.h"
 #include "ui/widgets/TWizardStepList.h"
 #include "ui/wizard/UWizardDlg.h"
 #include "ui/wizard/run/UConvertDlg.h"
@@ -57,10 +58,10 @@ void TConvertWizard::Create() {
     dialog->OnBack = [this](TWizardDlg* sender) { ShowPreviousDialog(sender); };
     dialog->OnWizardClose = [this](TWizardDlg* sender) { CloseAllDialogs(sender); };
   }
-  convertDlg_->OnStop = [this] { configuration_->Stop(); };
-  convertDlg_->OnSaveSession = [this] { agent_->SaveSession(); };
-  convertDlg_->OnCloseQuery = [this](bool& canClose) { canClose = agent_->QueryClose(); };
-  convertDlg_->OnView = [this] { configuration_->ViewResult(); };
+  convertDlg_->OnStop = [this](TConvertDlg*) { configuration_->Stop(); };
+  convertDlg_->OnSaveSession = [this](TConvertDlg*) { agent_->SaveSession(); };
+  convertDlg_->OnCloseQuery = [this](TConvertDlg*) { return agent_->QueryClose(); };
+  convertDlg_->OnView = [this](TConvertDlg*) { configuration_->ViewResult(); };
 
   rootPackage_ = registry_.NewConvertUIPackage(kind);
   BindUIPackages();
@@ -68,7 +69,8 @@ void TConvertWizard::Create() {
   session_ = registry_.Registry().NewSession(kind.Clone());
   PrepareSession();
   configuration_ = registry_.NewViewConfiguration(*session_, *rootPackage_);
-  agent_ = std::make_unique<TConvertSessionSaveLoadAgent>(*session_, configuration_->FormMapper());
+  agent_ = std::make_unique<TConvertSessionSaveLoadAgent>(*session_, configuration_->FormMapper(),
+                                                          TSessionManager::Application());
 
   FillStepNames(stepNames_);
   for (size_t i = 0; i < dialogs_.size(); ++i) ShowSteps(*dialogs_[i], stepNames_, static_cast<int>(i));
