@@ -8,6 +8,7 @@
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
+#include "ui/wizard/source/USourceClassInit.h"
 
 namespace larkspan {
 
@@ -22,6 +23,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   QApplication::setApplicationDisplayName("Larkspan");
   RegisterFrameworkUIClasses();
   RegisterLogonFormClasses();
+  RegisterSourceClasses();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
