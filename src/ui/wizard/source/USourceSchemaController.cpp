@@ -37,7 +37,8 @@ void TSourceSchemaView::FillSchemas() {
   QComboBox& combo = *package_.cbbSourceSchema;
   const QSignalBlocker quiet(combo);
   combo.clear();
-  for (const std::string& schema : dictionary->GetSchemaNames().Lines()) combo.addItem(QString::fromStdString(schema));
+  const TStringList schemas = dictionary->GetSchemaNames();
+  for (const std::string& schema : schemas.Lines()) combo.addItem(QString::fromStdString(schema));
   combo.setCurrentIndex(combo.findText(QString::fromStdString(current), Qt::MatchExactly));
 }
 

@@ -36,7 +36,8 @@ void TSourceTableView::FillTables() {
   if (schema_.empty()) schema_ = dictionary->GetDefaultSchema();
   TStringList names = dictionary->GetTableNames(schema_);
   if (showViews_) {
-    for (const std::string& view : dictionary->GetViewNames(schema_).Lines()) names.Add(view);
+    const TStringList views = dictionary->GetViewNames(schema_);
+    for (const std::string& view : views.Lines()) names.Add(view);
   }
   QComboBox& combo = *package_.cbbSourceTable;
   const QString shown = combo.currentText();
