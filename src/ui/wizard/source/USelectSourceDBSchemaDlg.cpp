@@ -27,10 +27,15 @@ TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget* parent) : TWizardDlg
   grdTableList_->horizontalHeader()->setStretchLastSection(true);
   WorkLayout()->addWidget(grdTableList_, 1);
 
-  btnSelectAll_ = NewNamed<QPushButton>("btnSelectAll", this, "Select All");
-  btnSelectNone_ = NewNamed<QPushButton>("btnSelectNone", this, "Select None");
-  AddBottomButton(btnSelectAll_);
-  AddBottomButton(btnSelectNone_);
+  auto* selection = new QHBoxLayout;
+  btnSelectAll_ = NewNamed<QPushButton>("btnSelectAll", WorkPanel(), "Select All");
+  btnSelectNone_ = NewNamed<QPushButton>("btnSelectNone", WorkPanel(), "Select None");
+  for (QPushButton* button : {btnSelectAll_, btnSelectNone_}) {
+    button->setAutoDefault(false);
+    selection->addWidget(button);
+  }
+  selection->addStretch();
+  WorkLayout()->addLayout(selection);
   BackButton()->hide();
 }
 

@@ -32,6 +32,7 @@ void TSourceDataGridMapper::FillGrid() {
   grid_.clear();
   grid_.setColumnCount(columns == 0 ? 2 : columns + 1);
   grid_.setRowCount(rows.empty() ? 2 : static_cast<int>(rows.size()) + 1);
+  grid_.setColumnWidth(0, TextWidth(3));
   for (int column = 0; column < columns; ++column) {
     const QString name = QString::fromStdString(names[static_cast<std::size_t>(column)]);
     SetCell(0, column + 1, name);

@@ -19,6 +19,8 @@
 #include "ui/sql/USqlForm.h"
 #include "ui/widgets/TNamedColumnGrid.h"
 #include "ui/widgets/TSqlEditor.h"
+#include "ui/widgets/TWizardStepList.h"
+#include "ui/wizard/UWizardDlg.h"
 #include "ui/wizard/source/SourcePages.h"
 #include "ui/wizard/source/UNItemSourceSetController.h"
 #include "ui/wizard/source/USourceClassInit.h"
@@ -437,7 +439,14 @@ private slots:
     for (const Shot& shot : {Shot{"TableToTable", "source-table.png"}, Shot{"QueryToTable", "source-query.png"},
                              Shot{"TableSetToTable", "source-table-set.png"}}) {
       auto page = Page(shot.kind);
-      page->Dialog->setWindowTitle("Source");
+      // The steps as the wizard shows them.
+      auto& wizard = static_cast<TWizardDlg&>(*page->Dialog);
+      wizard.setWindowTitle("Source");
+      wizard.StepList()->AddStep("Source", {"Open Source"});
+      wizard.StepList()->AddStep("Target", {"Set Target"});
+      wizard.StepList()->AddStep("Summary", {"Summary"});
+      wizard.StepList()->AddStep("Convert", {"Convert Data"});
+      wizard.StepList()->SetItemIndex(0);
       if (std::string(shot.kind) == "TableToTable") {
         page->Choose("cbbSourceTable", "src_items");
       } else if (std::string(shot.kind) == "QueryToTable") {
