@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "convert/options/UNItemSourceSetOptions.h"
@@ -81,7 +82,8 @@ public:
   template <typename T = QWidget>
   T& Control(const char* name) const {
     if (auto* control = Dialog->findChild<T*>(name)) return *control;
-    return *Others->findChild<T*>(name);
+    if (auto* control = Others->findChild<T*>(name)) return *control;
+    throw std::runtime_error(std::string("No control ") + name);
   }
   QComboBox& Combo(const char* name) const { return Control<QComboBox>(name); }
   void Choose(const char* combo, const std::string& text) const {

@@ -13,6 +13,7 @@
 #include "convert/session/UConvertGlobalStore.h"
 #include "db/UDBDictionary.h"
 #include "ui/framework/TestPages.h"
+#include "ui/framework/UFormClassRegistry.h"
 #include "ui/framework/UUIClassInit.h"
 #include "ui/main/UWorkbenchRegistry.h"
 #include "ui/services/UUIServices.h"
@@ -23,6 +24,7 @@
 #include "ui/wizard/UWizardDlg.h"
 #include "ui/wizard/source/SourcePages.h"
 #include "ui/wizard/source/UNItemSourceSetController.h"
+#include "ui/wizard/source/UTableSourceController.h"
 #include "ui/wizard/source/USourceClassInit.h"
 
 namespace larkspan::test {
@@ -246,6 +248,25 @@ private slots:
     QCOMPARE(page->TableSource().SchemaOptions().Schema, std::string("others"));
     QCOMPARE(page->TableSource().OriginColumnNames.Lines(), std::vector<std::string>{"code"});
     QVERIFY(services.Messages.Shown.empty());
+  }
+
+  // On a set's page the table page only shows the current item.
+  void theTablePageOfASetCannotChangeTheItem_data() {
+    QTest::addColumn<QString>("setType");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("one table") << "SetType1To1" << true;
+    QTest::newRow("a set of tables") << "SetTypeNTo1" << false;
+  }
+  void theTablePageOfASetCannotChangeTheItem() {
+    QFETCH(QString, setType);
+    QFETCH(bool, editable);
+    auto dialog = TFormClassRegistry::Create(TRttiUtil::QualifiedName("TOpenTableDlg"));
+    TTableSourceUIPackage package;
+    package.SetType = setType.toStdString();
+    package.BindControls(*dialog);
+    QCOMPARE(package.SchemaPackage.cbbSourceSchema->isEnabled(), editable);
+    QCOMPARE(package.TablePackage.cbbSourceTable->isEnabled(), editable);
+    QCOMPARE(package.SchemaPackage.chkShowViews->isHidden(), !editable);
   }
 
   void theSetGridListsTheSchemaAllChecked() {
