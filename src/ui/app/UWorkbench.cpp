@@ -12,6 +12,7 @@
 #include "ui/main/UMainForm.h"
 #include "ui/wizard/dest/UDestClassInit.h"
 #include "ui/wizard/run/URunClassInit.h"
+#include "ui/wizard/source/USourceClassInit.h"
 
 namespace larkspan {
 
@@ -30,6 +31,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   RegisterDestClasses();
   RegisterRunClasses();
   RegisterCreateTableClasses();
+  RegisterSourceClasses();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
