@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "convert/session/UConvertGlobalStore.h"
 #include "ui/app/USqlWindowClassInit.h"
 #include "ui/app/UTerminationSignalWatcher.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
-#include "convert/session/UConvertGlobalStore.h"
 #include "ui/createtable/UCreateTableClassInit.h"
 #include "ui/framework/UConvertSessionUIObjectFactory.h"
 #include "ui/framework/UUIClassInit.h"
@@ -14,6 +14,7 @@
 #include "ui/main/UMainForm.h"
 #include "ui/wizard/dest/UDestClassInit.h"
 #include "ui/wizard/run/URunClassInit.h"
+#include "ui/wizard/source/USourceClassInit.h"
 #include "ui/wizard/wizards/UWizardClassInit.h"
 
 namespace larkspan {
@@ -33,6 +34,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   RegisterDestClasses();
   RegisterRunClasses();
   RegisterCreateTableClasses();
+  RegisterSourceClasses();
   // The wizards' pages and controllers by session kind, for as long as the
   // windows run.
   TVestmarSessionUIObjectFactory uiRegistry(*TConvertGlobalStore::SessionObjectFactory());

@@ -7,6 +7,7 @@
 #include "ui/framework/UConvertSessionViewConfiguration.h"
 #include "ui/framework/UConvertUIPackage.h"
 #include "ui/wizard/UWizardDlg.h"
+#include "ui/wizard/run/UConvertDlg.h"
 #include "ui/wizard/run/USummaryDlg.h"
 
 namespace larkspan {
