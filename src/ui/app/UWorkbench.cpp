@@ -3,19 +3,12 @@
 #include <vector>
 
 #include "convert/session/UConvertGlobalStore.h"
-#include "ui/app/USqlWindowClassInit.h"
 #include "ui/app/UTerminationSignalWatcher.h"
 #include "ui/app/UWindowModeHooks.h"
 #include "ui/app/UWorkbenchApplication.h"
-#include "ui/createtable/UCreateTableClassInit.h"
+#include "ui/app/UWorkbenchClasses.h"
 #include "ui/framework/UConvertSessionUIObjectFactory.h"
-#include "ui/framework/UUIClassInit.h"
-#include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
-#include "ui/wizard/dest/UDestClassInit.h"
-#include "ui/wizard/run/URunClassInit.h"
-#include "ui/wizard/source/USourceClassInit.h"
-#include "ui/wizard/wizards/UWizardClassInit.h"
 
 namespace larkspan {
 
@@ -28,17 +21,10 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   TWorkbenchApplication application(argc, argv.data());
   QApplication::setApplicationName("Larkspan");
   QApplication::setApplicationDisplayName("Larkspan");
-  RegisterFrameworkUIClasses();
-  RegisterLogonFormClasses();
-  RegisterSqlWindowClass();
-  RegisterDestClasses();
-  RegisterRunClasses();
-  RegisterCreateTableClasses();
-  RegisterSourceClasses();
   // The wizards' pages and controllers by session kind, for as long as the
   // windows run.
   TVestmarSessionUIObjectFactory uiRegistry(*TConvertGlobalStore::SessionObjectFactory());
-  RegisterWizardClasses(uiRegistry);
+  RegisterWorkbenchClasses(uiRegistry);
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/FileBytes.h"
+#include "common/StandInDatabase.h"
 #include "common/TempFolder.h"
 #include "common/TestConnections.h"
 #include "convert/session/UConvertGlobalStore.h"
@@ -27,23 +28,16 @@ inline constexpr const char* kRunDatabase = "larkspan_run_pages";
 inline constexpr int kBigRows = 200000;
 
 inline std::string LoadRunDatabase(const TempFolder& folder) {
-  const char* root = std::getenv("LARKSPAN_SOURCE_DIR");
-  WriteBytes(folder.File("run.sql"),
-             "CREATE TABLE dbo.run_items (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL, "
-             "note varchar(20) NULL);\nGO\n"
-             "CREATE TABLE dbo.run_big (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL);\nGO\n");
-  WriteBytes(folder.File("run_rows.py"),
-             "def tables():\n"
-             "    yield ('dbo.run_items', ['id', 'name', 'note'],\n"
-             "           [(1, 'one', 'x'), (2, 'two', None), (3, 'three', 'z'), (4, 'four', 'w'), (5, 'five', 'v')])\n"
-             "    yield ('dbo.run_big', ['id', 'name'], ((n, 'row %d' % n) for n in range(1, " +
-                 std::to_string(kBigRows) + " + 1)))\n");
-  const std::string command = "python3 '" + std::string(root) + "/tools/mssql-standin/load_rows.py' --data-dir '" +
-                              testsupport::TestMsSqlStandIn::Shared().DataDir().string() + "' --database " +
-                              kRunDatabase + " --replace --script '" + folder.File("run.sql") + "' --rows '" +
-                              folder.File("run_rows.py") + "' > '" + folder.File("load.log") + "' 2>&1";
-  if (std::system(command.c_str()) != 0) return ReadBytes(folder.File("load.log"));
-  return {};
+  return LoadStandInDatabase(
+      folder, kRunDatabase,
+      "CREATE TABLE dbo.run_items (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL, "
+      "note varchar(20) NULL);\nGO\n"
+      "CREATE TABLE dbo.run_big (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL);\nGO\n",
+      "def tables():\n"
+      "    yield ('dbo.run_items', ['id', 'name', 'note'],\n"
+      "           [(1, 'one', 'x'), (2, 'two', None), (3, 'three', 'z'), (4, 'four', 'w'), (5, 'five', 'v')])\n"
+      "    yield ('dbo.run_big', ['id', 'name'], ((n, 'row %d' % n) for n in range(1, " +
+          std::to_string(kBigRows) + " + 1)))\n");
 }
 
 // Logs on the application's two sides: the run database of the stand-in

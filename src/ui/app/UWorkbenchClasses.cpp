@@ -1,0 +1,25 @@
+#include "ui/app/UWorkbenchClasses.h"
+
+#include "ui/app/USqlWindowClassInit.h"
+#include "ui/createtable/UCreateTableClassInit.h"
+#include "ui/framework/UUIClassInit.h"
+#include "ui/logon/ULogonClassInit.h"
+#include "ui/wizard/dest/UDestClassInit.h"
+#include "ui/wizard/run/URunClassInit.h"
+#include "ui/wizard/source/USourceClassInit.h"
+#include "ui/wizard/wizards/UWizardClassInit.h"
+
+namespace larkspan {
+
+void RegisterWorkbenchClasses(const TConvertSessionUIObjectFactory& wizardRegistry) {
+  RegisterFrameworkUIClasses();
+  RegisterLogonFormClasses();
+  RegisterSqlWindowClass();
+  RegisterSourceClasses();
+  RegisterDestClasses();
+  RegisterRunClasses();
+  RegisterCreateTableClasses();
+  RegisterWizardClasses(wizardRegistry);
+}
+
+}  // namespace larkspan
