@@ -9,6 +9,7 @@
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
+#include "ui/task/UTaskClassInit.h"
 
 namespace larkspan {
 
@@ -24,6 +25,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   RegisterFrameworkUIClasses();
   RegisterLogonFormClasses();
   RegisterSqlWindowClass();
+  RegisterTaskDialogs();
   TWindowModeHooks hooks(std::move(onException));
 
   TMainForm mainForm;
