@@ -458,12 +458,11 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (!firstShow_) return;
   firstShow_ = false;
   // After the window is on screen, as the user sees it come up.
-  if (!LoggedOn() && logonDialog_->Available())
-    QMetaObject::invokeMethod(this, Guarded([this] {
-                                Logon();
-                                if (LoggedOn()) ShowStartTaskOnce();
-                              }),
-                              Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, Guarded([this] {
+                              if (!LoggedOn() && logonDialog_->Available()) Logon();
+                              if (LoggedOn()) ShowStartTaskOnce();
+                            }),
+                            Qt::QueuedConnection);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

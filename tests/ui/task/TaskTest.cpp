@@ -467,8 +467,10 @@ private slots:
     TStartTaskDlg after;
     QVERIFY(Child<QCheckBox>(after, "chkNotShow").isChecked());
 
-    for (const bool show : {false, true}) {
+    // (show, logged on before the window came up)
+    for (const auto& [show, loggedOnBefore] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
       TAppSettings::SetShowLaunch(show);
+      if (loggedOnBefore) QVERIFY(sides.LogOn());
       TModalCloser closer;
       TMainForm form;
       form.SetLogonDialog(std::make_unique<TEngineLogon>(sides));
