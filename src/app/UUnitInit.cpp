@@ -1,6 +1,6 @@
 #include "app/UUnitInit.h"
 
-#include "app/UAppSettings.h"
+#include "core/UAppSettings.h"
 #include "app/UExceptionStat.h"
 #include "db/mssql/UMsSqlDBClassInit.h"
 #include "db/mysql/UMysqlDBClassInit.h"

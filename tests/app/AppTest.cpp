@@ -6,7 +6,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-#include "app/UAppSettings.h"
+#include "core/UAppSettings.h"
 #include "core/UAppUtils.h"
 #include "core/UErrorDialog.h"
 #include "app/UExceptionStat.h"

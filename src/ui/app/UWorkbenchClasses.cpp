@@ -4,6 +4,7 @@
 #include "ui/createtable/UCreateTableClassInit.h"
 #include "ui/framework/UUIClassInit.h"
 #include "ui/logon/ULogonClassInit.h"
+#include "ui/task/UTaskClassInit.h"
 #include "ui/wizard/dest/UDestClassInit.h"
 #include "ui/wizard/run/URunClassInit.h"
 #include "ui/wizard/source/USourceClassInit.h"
@@ -19,6 +20,7 @@ void RegisterWorkbenchClasses(const TConvertSessionUIObjectFactory& wizardRegist
   RegisterDestClasses();
   RegisterRunClasses();
   RegisterCreateTableClasses();
+  RegisterTaskDialogs();
   RegisterWizardClasses(wizardRegistry);
 }
 

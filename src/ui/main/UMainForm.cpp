@@ -23,7 +23,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <stdexcept>
 
+#include "core/UAppSettings.h"
 #include "core/UAppUtils.h"
 #include "db/UDBGlobalStore.h"
 #include "db/UDBObjectFactory.h"
@@ -392,6 +394,24 @@ void TMainForm::OpenSession(const std::string& className, const std::string& ses
   wizard->LoadSessionFile(WithDefaultExtension(*file, defaultExt));
 }
 
+void TMainForm::LoadSessionFile(const std::string& sessionKind, const std::string& fileName) {
+  for (const TWizardCommand& command : kWizardCommands) {
+    if (sessionKind != command.SessionKind) continue;
+    auto wizard = TWizardRegistry::Create(command.WizardClass, sessionKind, this);
+    wizard->LoadSessionFile(fileName);
+    raise();
+    activateWindow();
+    return;
+  }
+  throw std::invalid_argument("Unknown session kind: " + sessionKind);
+}
+
+void TMainForm::ShowStartTaskOnce() {
+  if (startTaskShown_ || !TAppSettings::ShowLaunch() || !TFormClassRegistry::IsRegistered(kStartTaskDlg)) return;
+  startTaskShown_ = true;
+  ShowRegisteredDialog(kStartTaskDlg, this);
+}
+
 void TMainForm::NewSqlForm(bool source) { formManager_->NewSqlForm(*Side(source), Prefix(source)); }
 
 void TMainForm::OpenSqlFile(bool source) {
@@ -438,8 +458,11 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (!firstShow_) return;
   firstShow_ = false;
   // After the window is on screen, as the user sees it come up.
-  if (!LoggedOn() && logonDialog_->Available())
-    QMetaObject::invokeMethod(this, Guarded([this] { Logon(); }), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, Guarded([this] {
+                              if (!LoggedOn() && logonDialog_->Available()) Logon();
+                              if (LoggedOn()) ShowStartTaskOnce();
+                            }),
+                            Qt::QueuedConnection);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

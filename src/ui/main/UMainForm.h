@@ -48,6 +48,12 @@ public:
   void ViewTableData(bool source);
   void ShowDatabaseInformation();
   void ShowLog();
+  // Loads a saved session of that kind ("TableToTable") in its wizard, as
+  // the session commands do after their file dialog.
+  void LoadSessionFile(const std::string& sessionKind, const std::string& fileName);
+  // The start-task dialog, once per window and only while the launch
+  // setting is on; the window calls it after its first logon.
+  void ShowStartTaskOnce();
 
   bool LoggedOn() const;
   void SetLoggedOnState(bool loggedOn);
@@ -84,6 +90,7 @@ private:
   std::unique_ptr<ILogonDialog> logonDialog_;
   std::function<std::string()> logText_;
   bool firstShow_ = true;
+  bool startTaskShown_ = false;
   std::map<QString, QAction*> actions_;
 
   QTabWidget* pgDBs_ = nullptr;

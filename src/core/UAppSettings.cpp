@@ -1,4 +1,4 @@
-#include "app/UAppSettings.h"
+#include "core/UAppSettings.h"
 
 #include "core/UAppUtils.h"
 #include "platform/FlagText.h"
