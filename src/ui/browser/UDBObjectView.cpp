@@ -2,14 +2,14 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
 #include <QTreeWidget>
 
 #include "db/UDBObjectFactory.h"
-#include "ui/framework/UFormClassRegistry.h"
+#include "ui/createtable/UNewTableCreator.h"
+#include "ui/createtable/UTableStructViewer.h"
 #include "ui/services/UExceptionGuard.h"
 #include "ui/services/UUIServices.h"
 
@@ -34,9 +34,6 @@ QTreeWidgetItem* NewNode(QTreeWidgetItem* parent, const QString& text, TDBObject
   node->setData(0, Qt::UserRole, static_cast<int>(image));
   return node;
 }
-
-// The create-table dialog is a window of its own, found by name.
-constexpr const char* kCreateTableDlg = "UCreateTableDlg.TCreateTableDlg";
 
 }  // namespace
 
@@ -94,6 +91,7 @@ void TDBObjectView::LoadObjects(TDBObjectFactory& side) {
   side_ = &side;
   dictionary_ = &side.GetDBDictionary();
   executor_->SetConnection(&side.GetConnection());
+  structViewer_.reset();
   FillSchemas();
   BuildTree();
   RefreshTree();
@@ -132,6 +130,7 @@ void TDBObjectView::ClearObjects() {
   schemaBox_.clear();
   tree_.clear();
   tables_ = views_ = nullptr;
+  structViewer_.reset();
   side_ = nullptr;
   dictionary_ = nullptr;
   EnableItems(false);
@@ -208,17 +207,20 @@ void TDBObjectView::DropTable() {
 }
 
 void TDBObjectView::CreateTable() {
-  if (!dictionary_) return;
-  TFormClassRegistry::Create(kCreateTableDlg)->exec();
+  if (!side_) return;
+  TNewTableCreator().Execute(*side_, &tree_);
   RefreshTree();
 }
 
 void TDBObjectView::ViewTableStruct() {
-  if (!dictionary_ || SelectedTable().empty()) {
+  const std::string table = SelectedTable();
+  if (!side_ || table.empty()) {
     TUIServices::Messages().ShowMessage("Please select a table.");
     return;
   }
-  TFormClassRegistry::Create(kCreateTableDlg)->exec();
+  // Made at first use, so that logging on needs no DDL builder.
+  if (!structViewer_) structViewer_ = std::make_unique<TTableStructViewer>(*side_);
+  structViewer_->Show(SelectedSchema(), table);
 }
 
 }  // namespace larkspan

@@ -15,6 +15,7 @@ namespace larkspan {
 
 class TDBDictionary;
 class TDBObjectFactory;
+class TTableStructViewer;
 class TUniSqlExecutor;
 
 // The object tree of one side (source or target): the database with its
@@ -77,6 +78,8 @@ private:
   TDBObjectFactory* side_ = nullptr;
   TDBDictionary* dictionary_ = nullptr;
   std::unique_ptr<TUniSqlExecutor> executor_;
+  // View-only designer for "View Table Struct", bound to the logged-on side.
+  std::unique_ptr<TTableStructViewer> structViewer_;
   QTreeWidgetItem* tables_ = nullptr;
   QTreeWidgetItem* views_ = nullptr;
   QAction* actRefresh_;

@@ -3,17 +3,22 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "ui/browser/WorkbenchSides.h"
+#include "ui/createtable/CreateTableSides.h"
 #include "platform/data/Query.h"
 #include "ui/browser/UDBInfoDlg.h"
 #include "ui/browser/UDBObjectView.h"
 #include "ui/browser/UPanDBGrid.h"
 #include "ui/browser/UViewDataForm.h"
+#include "ui/createtable/UCreateTableDlg.h"
+#include "ui/sql/USqlMessageForm.h"
+#include "ui/widgets/TNamedColumnGrid.h"
 #include "ui/services/UUIServices.h"
 #include "ui/widgets/TDataSetModel.h"
 
@@ -24,6 +29,9 @@ using larkspan::TScriptedMessageService;
 using larkspan::TScriptedUIServices;
 using larkspan::TUIServices;
 using larkspan::TViewDataForm;
+using larkspan::test::Child;
+using larkspan::test::ModalError;
+using larkspan::test::OnNextModal;
 
 namespace {
 
@@ -57,6 +65,13 @@ void Select(QTreeWidget& tree, const char* folder, const char* name) {
   }
 }
 
+QStringList FieldNames(const larkspan::TCreateTableDlg& dialog) {
+  const auto& grid = dialog.ColumnsGrid();
+  QStringList names;
+  for (int row = 0; row < grid.rowCount(); ++row) names << grid.CellText(row, grid.ColumnByName("clmFieldName"));
+  return names;
+}
+
 }  // namespace
 
 class BrowserTest : public QObject {
@@ -73,6 +88,8 @@ class BrowserTest : public QObject {
 private slots:
   void initTestCase() {
     larkspan::test::TWorkbenchSides::CreateObjects();
+    larkspan::RegisterMsSqlSchemaClasses();
+    larkspan::RegisterMysqlSchemaClasses();
     sides_ = std::make_unique<larkspan::test::TWorkbenchSides>();
     QVERIFY(sides_->LogOn());
   }
@@ -176,6 +193,97 @@ private slots:
     QCOMPARE(asked.size(), std::size_t{2});
     QCOMPARE(QString::fromStdString(asked[0]), question);
     QCOMPARE(QString::fromStdString(asked[1]), question);
+    QVERIFY(services.Messages.Texts(TScriptedMessageService::TKind::Error).empty());
+  }
+
+  // The designer opens for the tree's side; the table it creates shows up
+  // in the tree at once.
+  void createTableAddsTheTableToTheTree_data() { sides_data(); }
+  void createTableAddsTheTableToTheTree() {
+    QFETCH(bool, source);
+    auto& side = sides_->Side(source);
+    side.GetConnection().ExecSQL(source ? "if object_id('browse_made') is not null drop table browse_made"
+                                        : "drop table if exists browse_made");
+    TScriptedUIServices services;
+    TTreeWidgets widgets;
+    TDBObjectView view(source ? "Source" : "Target", widgets.Tree, widgets.Label, widgets.Schemas, widgets.Popup);
+    view.LoadObjects(side);
+    QVERIFY(!Children(Folder(widgets.Tree, "Tables")).contains("browse_made"));
+
+    QString message;
+    ModalError().clear();
+    OnNextModal([&](QWidget& window) {
+      auto& dialog = dynamic_cast<larkspan::TCreateTableDlg&>(window);
+      Child<QLineEdit>(dialog, "edtTableName").setText("browse_made");
+      auto& grid = dialog.ColumnsGrid();
+      const int row = grid.AddRow();
+      grid.SetCellText(row, grid.ColumnByName("clmFieldName"), "id");
+      grid.SetCellText(row, grid.ColumnByName("clmDataType"), "int");
+      OnNextModal([&message](QWidget& shown) {
+        message = dynamic_cast<larkspan::ui::TSqlMessageForm&>(shown).Message()->text();
+        shown.close();
+      });
+      Child<QAbstractButton>(dialog, "OKBtn").click();
+    });
+    view.CreateTableAction().trigger();
+    QCOMPARE(QString::fromStdString(ModalError()), QString());
+    QCOMPARE(message, QString("Table created."));
+    QVERIFY(services.Messages.Texts(TScriptedMessageService::TKind::Error).empty());
+    QVERIFY(Children(Folder(widgets.Tree, "Tables")).contains("browse_made"));
+    const larkspan::TTableInfo info = side.GetDBDictionary().GetTableInfo(view.SelectedSchema(), "browse_made");
+    QCOMPARE(QString::fromStdString(info.Fields.Join(",")), QString("id"));
+    side.GetConnection().ExecSQL("drop table browse_made");
+  }
+
+  // The structure of the selected table, without the editing buttons; OK
+  // only closes. The same designer serves the next table.
+  void viewTableStructShowsTheColumnsViewOnly_data() { sides_data(); }
+  void viewTableStructShowsTheColumnsViewOnly() {
+    QFETCH(bool, source);
+    auto& side = sides_->Side(source);
+    TScriptedUIServices services;
+    TTreeWidgets widgets;
+    TDBObjectView view(source ? "Source" : "Target", widgets.Tree, widgets.Label, widgets.Schemas, widgets.Popup);
+    view.LoadObjects(side);
+
+    view.ViewTableStruct();
+    QCOMPARE(services.Messages.Texts(TScriptedMessageService::TKind::Message),
+             std::vector<std::string>{"Please select a table."});
+
+    struct TShown {
+      QString Table;
+      QStringList Fields;
+      bool Editable = true;
+    };
+    const auto show = [&](const char* table) {
+      TShown shown;
+      ModalError().clear();
+      OnNextModal([&shown](QWidget& window) {
+        auto& dialog = dynamic_cast<larkspan::TCreateTableDlg&>(window);
+        shown.Table = Child<QLineEdit>(dialog, "edtTableName").text();
+        shown.Fields = FieldNames(dialog);
+        shown.Editable = !Child<QWidget>(dialog, "btnInsertColumn").isHidden() ||
+                         !Child<QWidget>(dialog, "btnDeleteColumn").isHidden();
+        Child<QAbstractButton>(dialog, "OKBtn").click();
+      });
+      Select(widgets.Tree, "Tables", table);
+      view.ViewTableStructAction().trigger();
+      return shown;
+    };
+    const TShown items = show("browse_items");
+    QCOMPARE(QString::fromStdString(ModalError()), QString());
+    QCOMPARE(items.Table, QString("browse_items"));
+    QCOMPARE(items.Fields, QStringList({"id", "name", "note"}));
+    QVERIFY(!items.Editable);
+
+    side.GetConnection().ExecSQL(source ? "if object_id('browse_other') is not null drop table browse_other"
+                                        : "drop table if exists browse_other");
+    side.GetConnection().ExecSQL("create table browse_other (code int, label varchar(10))");
+    view.RefreshTree();
+    const TShown other = show("browse_other");
+    side.GetConnection().ExecSQL("drop table browse_other");
+    QCOMPARE(QString::fromStdString(ModalError()), QString());
+    QCOMPARE(other.Fields, QStringList({"code", "label"}));
     QVERIFY(services.Messages.Texts(TScriptedMessageService::TKind::Error).empty());
   }
 
