@@ -11,6 +11,7 @@
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/main/UMainForm.h"
 #include "ui/wizard/dest/UDestClassInit.h"
+#include "ui/wizard/itemmap/UItemMapClassInit.h"
 #include "ui/wizard/run/URunClassInit.h"
 
 namespace larkspan {
@@ -28,6 +29,7 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
   RegisterLogonFormClasses();
   RegisterSqlWindowClass();
   RegisterDestClasses();
+  RegisterItemMapClasses();
   RegisterRunClasses();
   RegisterCreateTableClasses();
   TWindowModeHooks hooks(std::move(onException));
