@@ -54,9 +54,11 @@ class TItemMapOptions : public TDataConvertModel {
   void ReadSessionOptions(const TMyIniFile& ini, const std::string& section) override;
   bool SameAs(const TDataConvertModel& other) const override;
 
- protected:
+  // The sets the session gave; fail while unset.
   TSourceSetOptions& SourceSet() const;
   TDestSetOptions& DestSet() const;
+
+ protected:
 
  private:
   TSourceSetOptions* sourceSet_ = nullptr;

@@ -93,9 +93,15 @@ void TTableItemMapDestColumnOptions::ConfigItem(const std::string& sourceName,
   if (name.empty() || AsciiLower(name) == AsciiLower(kToBeCreated))
     name = SourceSet().SourceOptions().DefaultDestName;
   name = PrepareDestTable(name);
+  runDestNames_[sourceName] = name;
   NItemDestSet().ConfigItem(name);
   DestSet().DestOptions().RunFlags = TDestRunFlags{.ItemConfigured = true};
   ApplyFieldsMap(sourceName);
+}
+
+std::string TTableItemMapDestColumnOptions::RunDestName(const std::string& sourceName) const {
+  const auto found = runDestNames_.find(sourceName);
+  return found == runDestNames_.end() ? std::string() : found->second;
 }
 
 std::string TTableItemMapDestColumnOptions::PrepareDestTable(const std::string& destName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class TTableItemMapDestColumnOptions : public TItemMapDestColumnOptions {
 
   // The current item's destination table was missing.
   bool TableToBeCreated() const { return toBeCreated_; }
+  // The destination table the last ConfigItem of that source used (the
+  // name of a created table included); empty when it has not run.
+  std::string RunDestName(const std::string& sourceName) const;
 
  private:
   TNItemDestSetOptions& NItemDestSet() const;
@@ -66,6 +70,7 @@ class TTableItemMapDestColumnOptions : public TItemMapDestColumnOptions {
   TItemDestTableCreator creator_;
   TFieldsMapStringTranslator translator_;
   bool toBeCreated_ = false;
+  std::map<std::string, std::string> runDestNames_;
 };
 
 }  // namespace larkspan

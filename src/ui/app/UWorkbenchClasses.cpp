@@ -6,6 +6,7 @@
 #include "ui/logon/ULogonClassInit.h"
 #include "ui/task/UTaskClassInit.h"
 #include "ui/wizard/dest/UDestClassInit.h"
+#include "ui/wizard/itemmap/UItemMapClassInit.h"
 #include "ui/wizard/run/URunClassInit.h"
 #include "ui/wizard/source/USourceClassInit.h"
 #include "ui/wizard/wizards/UWizardClassInit.h"
@@ -18,6 +19,7 @@ void RegisterWorkbenchClasses(const TConvertSessionUIObjectFactory& wizardRegist
   RegisterSqlWindowClass();
   RegisterSourceClasses();
   RegisterDestClasses();
+  RegisterItemMapClasses();
   RegisterRunClasses();
   RegisterCreateTableClasses();
   RegisterTaskDialogs();
