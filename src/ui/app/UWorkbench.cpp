@@ -9,6 +9,8 @@
 #include "ui/app/UWorkbenchClasses.h"
 #include "ui/framework/UConvertSessionUIObjectFactory.h"
 #include "ui/main/UMainForm.h"
+#include "ui/session/USessionManager.h"
+#include "ui/task/UTaskClassInit.h"
 
 namespace larkspan {
 
@@ -29,9 +31,15 @@ int RunWorkbench(const std::string& programPath, TUnhandledExceptionHandler onEx
 
   TMainForm mainForm;
   mainForm.SetLogTextSource(std::move(logText));
+  // The save dialog's batch button makes its script through the logons of
+  // the main window's sides.
+  TWorkbenchBatchFileCreator batchFiles(&mainForm);
+  TSessionManager::Application().SetBatchFileCreator(&batchFiles);
   mainForm.show();
   TTerminationSignalWatcher signalWatcher([&mainForm] { mainForm.close(); });
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  TSessionManager::Application().SetBatchFileCreator(nullptr);
+  return result;
 }
 
 }  // namespace larkspan

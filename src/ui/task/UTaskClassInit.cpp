@@ -28,6 +28,11 @@ std::unique_ptr<TLogonBatchFileCreator> NewWorkbenchBatchFileCreator(QWidget* ow
   return creator;
 }
 
+std::unique_ptr<TBatchDialog> TWorkbenchBatchFileCreator::CreateDialog() {
+  current_ = NewWorkbenchBatchFileCreator(owner_);
+  return current_->CreateDialog();
+}
+
 bool ShowLogonBatchDialogFor(const std::string& sessionFile, QWidget* owner) {
   return NewWorkbenchBatchFileCreator(owner)->ShowBatchDialogFor(sessionFile);
 }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "cmdline/ULogonBatchFileCreator.h"
+
 class QWidget;
 
 namespace larkspan {
@@ -19,6 +21,18 @@ void RegisterTaskDialogs();
 // A batch file creator with the logons of both published sides, whose
 // dialogs are TLogonBatchFileCreateDlg over owner.
 std::unique_ptr<TLogonBatchFileCreator> NewWorkbenchBatchFileCreator(QWidget* owner);
+
+// The save dialog's "Save && Make Batch File": a fresh creator for each
+// dialog, so that it carries the logons of the sides as they are then.
+class TWorkbenchBatchFileCreator : public TBatchFileCreator {
+public:
+  explicit TWorkbenchBatchFileCreator(QWidget* owner) : owner_(owner) {}
+  std::unique_ptr<TBatchDialog> CreateDialog() override;
+
+private:
+  QWidget* owner_;
+  std::unique_ptr<TLogonBatchFileCreator> current_;
+};
 
 // The batch file dialog for a session file just saved; true when a batch
 // file was written.

@@ -3,6 +3,7 @@
 #include "ui/main/UWorkbenchRegistry.h"
 #include "ui/wizard/wizards/U1To1Wizard.h"
 #include "ui/wizard/wizards/UNTo1Wizard.h"
+#include "ui/wizard/wizards/UNToNWizard.h"
 
 namespace larkspan {
 namespace {
@@ -21,6 +22,7 @@ void RegisterWizard(const char* className, const TConvertSessionUIObjectFactory&
 void RegisterWizardClasses(const TConvertSessionUIObjectFactory& registry) {
   RegisterWizard<T1To1Wizard>("U1To1Wizard.T1To1Wizard", registry);
   RegisterWizard<TNTo1Wizard>("UNTo1Wizard.TNTo1Wizard", registry);
+  RegisterWizard<TNToNWizard>("UNToNWizard.TNToNWizard", registry);
 }
 
 }  // namespace larkspan

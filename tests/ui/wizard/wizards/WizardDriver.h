@@ -28,8 +28,9 @@
 namespace larkspan::test {
 
 // The stand-in database of the wizard tests: dbo.wiz_orders (25 rows of
-// every common kind) and, in the schema "parts", two similar tables of 3
-// and 4 rows.
+// every common kind), in the schema "parts" two similar tables of 3 and 4
+// rows, and in the schema "many" four different tables of 3, 5, 7 and 2
+// rows.
 inline constexpr const char* kWizardDatabase = "larkspan_wizards";
 inline constexpr int kOrderRows = 25;
 inline constexpr int kPartRows = 7;
@@ -41,14 +42,23 @@ inline std::string LoadWizardDatabase(const TempFolder& folder) {
       "amount decimal(10,2) NULL, made datetime NULL);\nGO\n"
       "CREATE SCHEMA parts;\nGO\n"
       "CREATE TABLE parts.wiz_part1 (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL);\nGO\n"
-      "CREATE TABLE parts.wiz_part2 (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL);\nGO\n",
+      "CREATE TABLE parts.wiz_part2 (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL);\nGO\n"
+      "CREATE SCHEMA many;\nGO\n"
+      "CREATE TABLE many.m_a (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL);\nGO\n"
+      "CREATE TABLE many.m_b (id int NOT NULL PRIMARY KEY, note nvarchar(30) NULL);\nGO\n"
+      "CREATE TABLE many.m_c (id int NOT NULL PRIMARY KEY, amount decimal(8,2) NULL);\nGO\n"
+      "CREATE TABLE many.m_d (code varchar(10) NOT NULL PRIMARY KEY, made datetime NULL);\nGO\n",
       "import datetime\n"
       "def tables():\n"
       "    yield ('dbo.wiz_orders', ['id', 'name', 'amount', 'made'],\n"
       "           [(n, 'order %d \\u00e9\\u4e2d' % n, n * 1.25 if n % 5 else None,\n"
       "             datetime.datetime(2026, 1, 1 + n % 28, 12, n % 60, 0)) for n in range(1, 26)])\n"
       "    yield ('parts.wiz_part1', ['id', 'name'], [(1, 'a'), (2, 'b'), (3, 'c')])\n"
-      "    yield ('parts.wiz_part2', ['id', 'name'], [(11, 'd'), (12, 'e'), (13, 'f'), (14, 'g')])\n");
+      "    yield ('parts.wiz_part2', ['id', 'name'], [(11, 'd'), (12, 'e'), (13, 'f'), (14, 'g')])\n"
+      "    yield ('many.m_a', ['id', 'name'], [(n, 'a%d' % n) for n in range(1, 4)])\n"
+      "    yield ('many.m_b', ['id', 'note'], [(n, None if n == 2 else 'b\u00e9%d' % n) for n in range(1, 6)])\n"
+      "    yield ('many.m_c', ['id', 'amount'], [(n, n * 0.5) for n in range(1, 8)])\n"
+      "    yield ('many.m_d', ['code', 'made'], [('d%d' % n, datetime.datetime(2025, 5, n)) for n in range(1, 3)])\n");
 }
 
 inline bool LogOnWizardSides() {

@@ -18,6 +18,8 @@
 #include "ui/wizard/run/USummaryDlg.h"
 #include "ui/wizard/wizards/U1To1Wizard.h"
 #include "ui/wizard/wizards/UNTo1Wizard.h"
+#include "ui/wizard/wizards/UNToNWizard.h"
+#include "ui/widgets/TNamedColumnGrid.h"
 #include "ui/wizard/run/RunSides.h"
 #include "ui/wizard/wizards/WizardDriver.h"
 
@@ -223,6 +225,70 @@ private slots:
     QVERIFY2(failure.empty(), failure.c_str());
     QCOMPARE(CountRows("wiz_parts"), kPartRows);
     RerunSaved<TNTo1Wizard>("TableSetToTable", SavedSessionsFolder() + "parts_copy.uls", kPartRows, "wiz_parts");
+  }
+
+  // Two tables that exist in the target and two "To Be Created", into a
+  // database of their own; run, saved, reopened and run again (Replace).
+  void tablesToTables() {
+    TScriptedUIServices services;
+    const std::string target = testsupport::TestMariaDb::Shared().Database() + "_many";
+    auto mysql = OpenMysql();
+    mysql->ExecSQL("drop database if exists " + target);
+    mysql->ExecSQL("create database " + target);
+    mysql->ExecSQL("create table " + target + ".m_a (id int not null primary key, name varchar(20) not null)");
+    mysql->ExecSQL("create table " + target + ".m_b (id int not null primary key, note varchar(30) null)");
+    const std::vector<std::pair<std::string, int>> tables = {{"m_a", 3}, {"m_b", 5}, {"m_c", 7}, {"m_d", 2}};
+    const auto expectCopied = [&] {
+      for (const auto& [table, rows] : tables) QCOMPARE(CountRows(target + "." + table), rows);
+    };
+
+    auto wizard = NewWizard<TNToNWizard>("TableSetToTableSet");
+    std::string failure;
+    QStringList mapped, afterRun;
+    const auto destinations = [&wizard] {
+      auto& grid = Control<ui::TNamedColumnGrid>(wizard->ItemMapDialog(), "grdTables");
+      QStringList rows;
+      for (int row = 0; row < grid.rowCount(); ++row) rows << grid.CellText(row, 1) + "=" + grid.CellText(row, 2);
+      return rows;
+    };
+    RunWizard(*wizard, [&] {
+      TWizardDlg& source = wizard->SourceDialog();
+      Choose(source, "cbbSourceSchema", "many");
+      Press(source, "btnNext");
+      TWizardDlg& targetPage = wizard->DestDialog();
+      ExpectPage(*wizard, targetPage, 1, "Target");
+      Choose(targetPage, "cbbDestSchema", QString::fromStdString(target));
+      Press(targetPage, "btnNext");
+      ExpectPage(*wizard, wizard->ItemMapDialog(), 2, "Map");
+      mapped = destinations();
+      Shoot(wizard->ItemMapDialog(), "n2n-3-item-map.png");
+      Press(wizard->ItemMapDialog(), "btnNext");
+      auto& summary = static_cast<TWizardDlg&>(wizard->SummaryDialog());
+      ExpectPage(*wizard, summary, 3, "Summary");
+      Press(summary, "btnNext");
+      if (wizard->ConvertDialog().ViewButton()->text() != "View Last") throw std::runtime_error("View caption");
+      afterRun = destinations();
+      SaveAs(*wizard, "many copy");
+      Press(wizard->ConvertDialog(), "btnClose");
+    }, failure);
+    QVERIFY2(failure.empty(), failure.c_str());
+    QCOMPARE(mapped, (QStringList{"m_a=m_a", "m_b=m_b", "m_c=To Be Created", "m_d=To Be Created"}));
+    // The run names the tables it created.
+    QCOMPARE(afterRun, (QStringList{"m_a=m_a", "m_b=m_b", "m_c=m_c", "m_d=m_d"}));
+    expectCopied();
+
+    wizard = NewWizard<TNToNWizard>("TableSetToTableSet");
+    RunWizard(
+        *wizard,
+        [&] {
+          ExpectPage(*wizard, static_cast<TWizardDlg&>(wizard->SummaryDialog()), 3, "Summary");
+          Press(wizard->SummaryDialog(), "btnNext");
+          Press(wizard->ConvertDialog(), "btnClose");
+        },
+        failure, [&] { wizard->LoadSessionFile(SavedSessionsFolder() + "many_copy.ula"); });
+    QVERIFY2(failure.empty(), failure.c_str());
+    expectCopied();
+    mysql->ExecSQL("drop database " + target);
   }
 
   // A saved session is checked page by page before it runs: the first
