@@ -44,6 +44,8 @@ class WizardsTest : public QObject {
   }
 
   static void Shoot(QWidget& page, const char* name) {
+    // A page just shown lays itself out on the next pass of the loop.
+    QApplication::processEvents();
     QDir().mkpath(LARKSPAN_SCREENSHOT_DIR);
     const QString file = QString(LARKSPAN_SCREENSHOT_DIR) + "/" + name;
     if (!page.grab().save(file)) throw std::runtime_error("screenshot not written: " + file.toStdString());
