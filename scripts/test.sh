@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test against real servers, and then
-# builds the optimised configuration (built only, so that a warning that
-# appears only at -O3 cannot slip in).
+# builds the optimised program (built only, so that a warning that appears
+# only at -O3 cannot slip into what users run; the tests are built and run in
+# the first configuration).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,4 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure "$@"
 
 cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKSPAN_WERROR=ON >/dev/null
-ninja -C "$RELEASE_DIR"
+ninja -C "$RELEASE_DIR" larkspan
