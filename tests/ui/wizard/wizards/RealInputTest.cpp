@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include "ui/app/UWorkbenchApplication.h"
 #include "ui/app/UWorkbenchClasses.h"
 #include "ui/services/UUIServices.h"
+#include "ui/wizard/run/USummaryDlg.h"
 #include "ui/wizard/wizards/U1To1Wizard.h"
 #include "ui/wizard/wizards/WizardDriver.h"
 
@@ -100,6 +102,8 @@ class RealInputTest : public QObject {
 
 private slots:
   void initTestCase() {
+    // Offscreen windows are out of xdotool's reach.
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
     registry_ = std::make_unique<TVestmarSessionUIObjectFactory>(*TConvertGlobalStore::SessionObjectFactory());
     RegisterWorkbenchClasses(*registry_);
     const std::string loadError = LoadWizardDatabase(folder_);
@@ -165,6 +169,7 @@ private slots:
     QVERIFY2(failure.empty(), failure.c_str());
     QVERIFY(services.Messages.Texts(TScriptedMessageService::TKind::Message).empty());
     QVERIFY(services.Messages.Texts(TScriptedMessageService::TKind::Error).empty());
+    QCOMPARE(services.Messages.Texts(TScriptedMessageService::TKind::Confirmation).size(), size_t(1));
     QCOMPARE(CountRows(kDestTable), kOrderRows);
     QCOMPARE(CountRows(std::string(kDestTable) + " where id = " + std::to_string(kStaleId)), 0);
   }
