@@ -58,8 +58,6 @@ class TItemMapOptions : public TDataConvertModel {
   TSourceSetOptions& SourceSet() const;
   TDestSetOptions& DestSet() const;
 
- protected:
-
  private:
   TSourceSetOptions* sourceSet_ = nullptr;
   TDestSetOptions* destSet_ = nullptr;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ui/AppTestMain.h"
 #include "app/ULarkspan.h"
 #include "app/UUnitInit.h"
 #include "common/TempFolder.h"
@@ -528,32 +529,8 @@ private slots:
 }  // namespace larkspan::test
 
 int main(int argc, char** argv) {
-  larkspan::test::IsolatedUserFolders folders;
-  larkspan::TWorkbenchApplication application(argc, argv);
-  // The application object as window mode has it before a logon: both
-  // sides' factories published, nothing connected.
-  larkspan::InitializeUnits();
-  std::unique_ptr<larkspan::TApp> app(&larkspan::TLarkspan::App());
-  int failures = 0;
-  {
-    larkspan::test::ControlLookupTest test;
-    failures += QTest::qExec(&test, argc, argv);
-  }
-  {
-    larkspan::test::ControllerTest test;
-    failures += QTest::qExec(&test, argc, argv);
-  }
-  {
-    larkspan::test::ViewConfigurationTest test;
-    failures += QTest::qExec(&test, argc, argv);
-  }
-  {
-    larkspan::test::RunOutputTest test;
-    failures += QTest::qExec(&test, argc, argv);
-  }
-  app.reset();
-  larkspan::FinalizeUnits();
-  return failures == 0 ? 0 : 1;
+  using namespace larkspan::test;
+  return RunInApplication<ControlLookupTest, ControllerTest, ViewConfigurationTest, RunOutputTest>(argc, argv);
 }
 
 #include "FrameworkTest.moc"

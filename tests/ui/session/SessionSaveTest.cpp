@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ui/AppTestMain.h"
 #include "app/ULarkspan.h"
 #include "app/UUnitInit.h"
 #include "convert/options/UConvertMiscOptions.h"
@@ -275,18 +276,7 @@ private:
 }  // namespace larkspan::test
 
 int main(int argc, char** argv) {
-  larkspan::test::IsolatedUserFolders folders;
-  larkspan::TWorkbenchApplication application(argc, argv);
-  larkspan::InitializeUnits();
-  std::unique_ptr<larkspan::TApp> app(&larkspan::TLarkspan::App());
-  int failures = 0;
-  {
-    larkspan::test::SessionSaveTest test;
-    failures = QTest::qExec(&test, argc, argv);
-  }
-  app.reset();
-  larkspan::FinalizeUnits();
-  return failures == 0 ? 0 : 1;
+  return larkspan::test::RunInApplication<larkspan::test::SessionSaveTest>(argc, argv);
 }
 
 #include "SessionSaveTest.moc"

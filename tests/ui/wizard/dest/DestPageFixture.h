@@ -19,38 +19,13 @@
 #include "convert/session/UConvertTypeOptions.h"
 #include "convert/session/UVestmarSessionObjectFactory.h"
 #include "ui/framework/TestPages.h"
+#include "ui/wizard/OtherAreas.h"
 #include "ui/framework/UConvertSessionUIObjectFactory.h"
 #include "ui/framework/UConvertSessionViewConfiguration.h"
 #include "ui/framework/UFormClassRegistry.h"
 #include "ui/main/UWorkbenchRegistry.h"
 
 namespace larkspan::test {
-
-template <TName Class, typename Base>
-class TOtherArea : public Base {
-public:
-  std::string_view ClassName() const override { return Class.View(); }
-};
-
-// The areas of the other pages: nothing bound, nothing loaded or saved.
-inline void RegisterOtherAreas() {
-  RegisterTestClass<TOtherArea<"TShowDataSourceUIPackage", TSourceUIPackage>>();
-  RegisterTestClass<TOtherArea<"TNItemSourceSetUIPackage", TSourceUIPackage>>();
-  RegisterTestClass<TOtherArea<"TItemMapUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TGridPreviewUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TConvertRowsSelectUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TConvertExecuteUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TNItemConvertExecuteUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TConvertMiscUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"T1ItemSourceSetController", TSourceSetController>>();
-  RegisterTestClass<TOtherArea<"TNItemSourceSetController", TSourceSetController>>();
-  RegisterTestClass<TOtherArea<"TNToNItemMapController", TItemMapController>>();
-  RegisterTestClass<TOtherArea<"TGridPreviewController", TPreviewController>>();
-  RegisterTestClass<TOtherArea<"TConvertRowsSelectController", TDataConvertController>>();
-  RegisterTestClass<TOtherArea<"TConvertMiscController", TDataConvertController>>();
-  RegisterTestClass<TOtherArea<"TConvertSessionExecuteController", TConvertExecuteController>>();
-  RegisterTestClass<TOtherArea<"TNItemConvertSessionExecuteController", TConvertExecuteController>>();
-}
 
 // One wizard's target page, bound to a new session of `kind`.
 class TTargetPage {

@@ -26,6 +26,7 @@
 #include "ui/browser/UPanDBGrid.h"
 #include "ui/browser/UViewDataForm.h"
 #include "ui/framework/TestPages.h"
+#include "ui/wizard/OtherAreas.h"
 #include "ui/framework/UConvertSessionUIObjectFactory.h"
 #include "ui/framework/UConvertSessionViewConfiguration.h"
 #include "ui/framework/UUIClassInit.h"
@@ -49,30 +50,6 @@ std::string gDatabase;
 std::string OtherDatabase() { return gDatabase + "_im2"; }
 
 using TMessages = std::vector<std::string>;
-
-template <TName Class, typename Base>
-class TOtherArea : public Base {
-public:
-  std::string_view ClassName() const override { return Class.View(); }
-};
-
-// The areas of the other pages: nothing bound, nothing loaded or saved.
-void RegisterOtherAreas() {
-  RegisterTestClass<TOtherArea<"TShowDataSourceUIPackage", TSourceUIPackage>>();
-  RegisterTestClass<TOtherArea<"TNItemSourceSetUIPackage", TSourceUIPackage>>();
-  RegisterTestClass<TOtherArea<"TGridPreviewUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TConvertRowsSelectUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TConvertExecuteUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TNItemConvertExecuteUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"TConvertMiscUIPackage", TPartUIPackage>>();
-  RegisterTestClass<TOtherArea<"T1ItemSourceSetController", TSourceSetController>>();
-  RegisterTestClass<TOtherArea<"TNItemSourceSetController", TSourceSetController>>();
-  RegisterTestClass<TOtherArea<"TGridPreviewController", TPreviewController>>();
-  RegisterTestClass<TOtherArea<"TConvertRowsSelectController", TDataConvertController>>();
-  RegisterTestClass<TOtherArea<"TConvertMiscController", TDataConvertController>>();
-  RegisterTestClass<TOtherArea<"TConvertSessionExecuteController", TConvertExecuteController>>();
-  RegisterTestClass<TOtherArea<"TNItemConvertSessionExecuteController", TConvertExecuteController>>();
-}
 
 // The item map page of a new many-to-many session, with the target page
 // beside it (its schema choice drives the page), as the wizard binds them.
@@ -464,7 +441,7 @@ int main(int argc, char** argv) {
     larkspan::RegisterFrameworkUIClasses();
     larkspan::RegisterDestClasses();
     larkspan::RegisterItemMapClasses();
-    larkspan::test::RegisterOtherAreas();
+    larkspan::test::RegisterOtherAreas(false);
     {
       larkspan::test::ItemMapPageTest test;
       failures += QTest::qExec(&test, argc, argv);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ui/AppTestMain.h"
 #include "app/ULarkspan.h"
 #include "platform/data/Query.h"
 #include "app/UUnitInit.h"
@@ -563,18 +564,7 @@ private:
 }  // namespace larkspan::test
 
 int main(int argc, char** argv) {
-  larkspan::test::IsolatedUserFolders folders;
-  larkspan::TWorkbenchApplication application(argc, argv);
-  larkspan::InitializeUnits();
-  std::unique_ptr<larkspan::TApp> app(&larkspan::TLarkspan::App());
-  int failures = 0;
-  {
-    larkspan::test::RunPageTest test;
-    failures = QTest::qExec(&test, argc, argv);
-  }
-  app.reset();
-  larkspan::FinalizeUnits();
-  return failures == 0 ? 0 : 1;
+  return larkspan::test::RunInApplication<larkspan::test::RunPageTest>(argc, argv);
 }
 
 #include "RunPageTest.moc"

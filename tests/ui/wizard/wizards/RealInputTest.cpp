@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/AppTestMain.h"
 #include "app/ULarkspan.h"
 #include "app/UUnitInit.h"
 #include "ui/app/UWorkbenchApplication.h"
@@ -178,18 +179,7 @@ private slots:
 }  // namespace larkspan::test
 
 int main(int argc, char** argv) {
-  larkspan::test::IsolatedUserFolders folders;
-  larkspan::TWorkbenchApplication application(argc, argv);
-  larkspan::InitializeUnits();
-  std::unique_ptr<larkspan::TApp> app(&larkspan::TLarkspan::App());
-  int failures = 0;
-  {
-    larkspan::test::RealInputTest test;
-    failures = QTest::qExec(&test, argc, argv);
-  }
-  app.reset();
-  larkspan::FinalizeUnits();
-  return failures == 0 ? 0 : 1;
+  return larkspan::test::RunInApplication<larkspan::test::RealInputTest>(argc, argv);
 }
 
 #include "RealInputTest.moc"

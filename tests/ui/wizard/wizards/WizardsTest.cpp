@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ui/AppTestMain.h"
 #include "app/ULarkspan.h"
 #include "app/UUnitInit.h"
 #include "convert/session/UConvertSession.h"
@@ -340,18 +341,7 @@ private slots:
 }  // namespace larkspan::test
 
 int main(int argc, char** argv) {
-  larkspan::test::IsolatedUserFolders folders;
-  larkspan::TWorkbenchApplication application(argc, argv);
-  larkspan::InitializeUnits();
-  std::unique_ptr<larkspan::TApp> app(&larkspan::TLarkspan::App());
-  int failures = 0;
-  {
-    larkspan::test::WizardsTest test;
-    failures = QTest::qExec(&test, argc, argv);
-  }
-  app.reset();
-  larkspan::FinalizeUnits();
-  return failures == 0 ? 0 : 1;
+  return larkspan::test::RunInApplication<larkspan::test::WizardsTest>(argc, argv);
 }
 
 #include "WizardsTest.moc"
