@@ -3,8 +3,6 @@
 #include <stdexcept>
 
 #include "cmdline/URunStopper.h"
-#include "convert/options/UDestSetOptions.h"
-#include "convert/options/UTableDestOptions.h"
 #include "convert/run/ULogConvertOutputer.h"
 #include "convert/run/UTerminalProgressMonitor.h"
 #include "convert/session/UConvertGlobalStore.h"
@@ -66,10 +64,7 @@ TRunOutcome TConvertSessionCmdHandler::RunSession(const std::string& sessionFile
   // that cannot run it says so at once.
   std::unique_ptr<TSessionExecutor> executor = NewSessionExecutor();
   session = registry_.LoadSession(sessionFile);
-  if (!writeStrategy_.empty()) {
-    if (auto* table = dynamic_cast<TTableDestOptions*>(&session->DestSetOptions().DestOptions()))
-      table->TableOptions().WriteStrategy = writeStrategy_;
-  }
+  overrides_.ApplyTo(*session);
   outputer.SetFileName(logFile);
   outputer.SetProgressMonitor(&progress);
 

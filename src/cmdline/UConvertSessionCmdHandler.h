@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "cmdline/USessionRunOverrides.h"
 #include "convert/run/USessionExecutor.h"
 
 namespace larkspan {
@@ -18,9 +19,8 @@ public:
   // Neither is owned; stopper may be null.
   TConvertSessionCmdHandler(TSessionObjectFactory& registry, TRunStopper* stopper);
 
-  // The write strategy for the session's database destination in place of
-  // the session's own (see UWriteStrategy.h); empty keeps the session's.
-  void SetWriteStrategy(std::string strategy) { writeStrategy_ = std::move(strategy); }
+  // Settings of the command line in place of the session's own.
+  void SetOverrides(TSessionRunOverrides overrides) { overrides_ = std::move(overrides); }
 
   // Errors before the run (the file does not load, no executor) are
   // raised; errors of the run are the executor's to report.
@@ -33,7 +33,7 @@ public:
 private:
   TSessionObjectFactory& registry_;
   TRunStopper* stopper_;
-  std::string writeStrategy_;
+  TSessionRunOverrides overrides_;
 };
 
 }  // namespace larkspan

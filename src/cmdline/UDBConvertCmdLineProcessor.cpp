@@ -9,7 +9,6 @@
 #include "db/USqlPasswordMask.h"
 #include "cmdline/UStopSignalWatcher.h"
 #include "convert/session/USessionObjectFactory.h"
-#include "convert/write/UWriteStrategy.h"
 #include "db/UDBObjectFactory.h"
 #include "db/USqlExecutor.h"
 #include "log/ULog.h"
@@ -79,7 +78,8 @@ bool TDBConvertCmdLineProcessor::IsLogonParameter(std::string_view lowerName) {
 
 bool TDBConvertCmdLineProcessor::IsKnownParameter(std::string_view lowerName) const {
   static constexpr std::string_view kActions[] = {"session",  "workspace", "source_sql",
-                                                  "dest_sql", "sql",       "write_strategy"};
+                                                  "dest_sql", "sql",       "write_strategy",
+                                                  "verify",   "parallel",  "resume"};
   return TCmdLineProcessor::IsKnownParameter(lowerName) ||
          std::find(std::begin(kActions), std::end(kActions), lowerName) != std::end(kActions) ||
          IsLogonParameter(lowerName);
@@ -106,6 +106,18 @@ std::string TDBConvertCmdLineProcessor::Usage(const std::string& programName) {
          "                   Append and Replace; values_array where the server or the\n"
          "                   table does not allow it); overrides the session's\n"
          "                   \"WriteStrategy\"\n"
+         "  verify=1         after each item, read back what it wrote and compare it with\n"
+         "                   the source: rows missing, rows only in the table (Replace),\n"
+         "                   rows that differ; a difference makes the exit code 4.\n"
+         "                   Overrides the session's \"Verify\" (verify=0 turns it off)\n"
+         "  parallel=N       run up to N items of a many-tables session at once (1 to 16),\n"
+         "                   each on its own pair of connections; overrides the session's\n"
+         "                   \"ParallelItems\" (default 1: one after the other)\n"
+         "  resume=1         an Append item whose table has a one-column integer primary\n"
+         "                   key copies only the source rows above the largest key\n"
+         "                   already in the table, in key order (run with it from the\n"
+         "                   first run on); any other item fails before writing a row.\n"
+         "                   Overrides the session's \"Resume\"\n"
          "  Only one action runs: workspace, else session, else source_sql, else dest_sql,\n"
          "  else sql. Without any of them there is nothing to do.\n"
          "\n"
@@ -217,15 +229,12 @@ bool TDBConvertCmdLineProcessor::CheckConnections() {
 }
 
 bool TDBConvertCmdLineProcessor::DoExecute() {
-  WriteStrategy.clear();
-  if (const std::string strategy = ParamValue("write_strategy"); !strategy.empty()) {
-    try {
-      WriteStrategy = CheckWriteStrategy(strategy);
-    } catch (const std::invalid_argument& e) {
-      CmdLogger().Error(std::string("write_strategy: ") + e.what());
-      NoteExitCode(TExitCode::ParameterError);
-      return false;
-    }
+  try {
+    RunOverrides = TSessionRunOverrides::FromParams(Params);
+  } catch (const std::invalid_argument& e) {
+    CmdLogger().Error(e.what());
+    NoteExitCode(TExitCode::ParameterError);
+    return false;
   }
   SessionFile = ParamValue("session");
   Workspace = ParamValue("workspace");
@@ -287,7 +296,7 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
 void TDBConvertCmdLineProcessor::RunSessionFile(bool inWorkspace) {
   if (inWorkspace && (!CheckSessionFile() || !CheckConnections())) return;
   TConvertSessionCmdHandler handler(*SessionObjectFactory(), &stopper_);
-  handler.SetWriteStrategy(WriteStrategy);
+  handler.SetOverrides(RunOverrides);
   NoteExitCode(ExitCodeOf(handler.RunSession(SessionFile, LogFile)));
 }
 

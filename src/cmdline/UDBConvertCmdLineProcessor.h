@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cmdline/UCmdLineProcessor.h"
+#include "cmdline/USessionRunOverrides.h"
 #include "cmdline/URunStopper.h"
 
 namespace larkspan {
@@ -25,8 +26,8 @@ public:
   std::string SqlFile;
   // "source", "dest" or "check".
   std::string SqlTarget;
-  // The "write_strategy" parameter, checked; empty when not given.
-  std::string WriteStrategy;
+  // "write_strategy", "verify", "parallel" and "resume", checked.
+  TSessionRunOverrides RunOverrides;
 
   // Not owned; either side may be absent.
   void SetObjectFactories(TDBObjectFactory* source, TDBObjectFactory* target);

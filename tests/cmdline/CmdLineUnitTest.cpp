@@ -14,6 +14,7 @@
 #include "cmdline/URunStopper.h"
 #include "cmdline/UStopSignalWatcher.h"
 #include "convert/options/UDestSetOptions.h"
+#include "convert/options/UConvertMiscOptions.h"
 #include "convert/options/UTableDestOptions.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "convert/session/UConvertTypeOptions.h"
@@ -206,36 +207,63 @@ TEST_F(CmdLineOutcomeTest, TheOutcomeOfTheRunIsTheExitCode) {
   }
 }
 
-// "write_strategy" replaces the session's write strategy for the run; an
-// unknown strategy is a parameter error and runs nothing.
-TEST_F(CmdLineOutcomeTest, TheWriteStrategyParameterOverridesTheSessions) {
+// "write_strategy", "verify", "parallel" and "resume" replace the session's
+// settings for the run; a value out of range is a parameter error and runs
+// nothing.
+TEST_F(CmdLineOutcomeTest, RunParametersOverrideTheSessions) {
   const std::string session = Session("a.uld");
-  const std::pair<std::vector<std::string>, const char*> cases[] = {
-      {{}, "auto"},
-      {{"write_strategy=bulk"}, "bulk"},
-      {{"Write_Strategy= One_By_One "}, "one_by_one"},
-      {{"write_strategy=values_array"}, "values_array"},
+  struct TCase {
+    std::vector<std::string> params;
+    const char* strategy;
+    bool verify;
+    int parallel;
+    bool resume;
   };
-  for (const auto& [params, strategy] : cases) {
-    SCOPED_TRACE(strategy);
-    std::string seen;
+  const TCase cases[] = {
+      {{}, "auto", false, 1, false},
+      {{"write_strategy=bulk"}, "bulk", false, 1, false},
+      {{"Write_Strategy= One_By_One "}, "one_by_one", false, 1, false},
+      {{"write_strategy=values_array", "verify=1"}, "values_array", true, 1, false},
+      {{"VERIFY=yes", "parallel=4", "resume=true"}, "auto", true, 4, true},
+      {{"parallel= 16 ", "resume=0"}, "auto", false, 16, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.params));
+    bool verify = false, resume = false;
+    int parallel = 0;
+    std::string strategy;
     TRecordingExecutor::Steps = {{TRunOutcome::Success, true, [&](TRecordingExecutor& executor) {
+                                    TConvertSession& running = *executor.RunningSession();
                                     auto& dest = dynamic_cast<TTableDestOptions&>(
-                                        executor.RunningSession()->DestSetOptions().DestOptions());
-                                    seen = dest.TableOptions().WriteStrategy;
+                                        running.DestSetOptions().DestOptions());
+                                    strategy = dest.TableOptions().WriteStrategy;
+                                    verify = running.MiscOptions().Verify;
+                                    parallel = running.MiscOptions().ParallelItems;
+                                    resume = running.MiscOptions().Resume;
                                   }}};
     std::vector<std::string> arguments{"session=" + session, LogParam()};
-    arguments.insert(arguments.end(), params.begin(), params.end());
+    arguments.insert(arguments.end(), c.params.begin(), c.params.end());
     EXPECT_EQ(Run(arguments), 0);
-    EXPECT_EQ(seen, strategy);
+    EXPECT_EQ(strategy, c.strategy);
+    EXPECT_EQ(verify, c.verify);
+    EXPECT_EQ(parallel, c.parallel);
+    EXPECT_EQ(resume, c.resume);
   }
-  std::filesystem::remove(LogFile());
-  TRecordingExecutor::Runs.clear();
-  EXPECT_EQ(Run({"session=" + session, "write_strategy=fast", LogParam()}), 2);
-  EXPECT_TRUE(TRecordingExecutor::Runs.empty());
-  EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "[error]\twrite_strategy: Unknown write strategy \"fast\": use auto, "
-                            "values_array, one_by_one or bulk"}));
+  const std::pair<const char*, const char*> badCases[] = {
+      {"write_strategy=fast",
+       "[error]\twrite_strategy: Unknown write strategy \"fast\": use auto, values_array, one_by_one or bulk"},
+      {"parallel=0", "[error]\tparallel: \"0\" is not a number of items from 1 to 16"},
+      {"parallel=2x", "[error]\tparallel: \"2x\" is not a number of items from 1 to 16"},
+      {"verify=maybe", "[error]\tverify: \"maybe\" is not one of 1, 0, true, false, yes, no"},
+  };
+  for (const auto& [param, message] : badCases) {
+    SCOPED_TRACE(param);
+    std::filesystem::remove(LogFile());
+    TRecordingExecutor::Runs.clear();
+    EXPECT_EQ(Run({"session=" + session, param, LogParam()}), 2);
+    EXPECT_TRUE(TRecordingExecutor::Runs.empty());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{message}));
+  }
 }
 
 TEST_F(CmdLineOutcomeTest, AWorkspaceRunsEverySessionAndEndsWithTheLowestCode) {

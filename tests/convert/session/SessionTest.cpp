@@ -616,5 +616,41 @@ TEST_F(SessionTest, EveryOptionOfEveryKindTravelsWithTheSession) {
   }
 }
 
+// The run's extras are saved only when set, read back within their bounds,
+// and removed again when set back, so a session without them is saved as
+// before (the key list above has none of them).
+TEST_F(SessionTest, RunExtrasAreSavedOnlyWhenSet) {
+  auto session = registry_.NewSession(TConvertTypeOptions::CreateByConvertType("TableSetToTableSet"));
+  const std::string file = File("extras.ula");
+  session->MiscOptions().Verify = true;
+  session->MiscOptions().ParallelItems = 4;
+  session->MiscOptions().Resume = true;
+  session->SaveToFile(file);
+  {
+    const TMyIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("Load", "Verify", ""), "1");
+    EXPECT_EQ(ini.ReadString("Load", "ParallelItems", ""), "4");
+    EXPECT_EQ(ini.ReadString("Load", "Resume", ""), "1");
+  }
+  auto loaded = registry_.LoadSession(file);
+  EXPECT_TRUE(loaded->MiscOptions().SameAs(session->MiscOptions()));
+  loaded->MiscOptions().ParallelItems = 2;
+  EXPECT_FALSE(loaded->MiscOptions().SameAs(session->MiscOptions()));
+
+  const std::pair<const char*, int> parallelCases[] = {{"0", 1}, {"-3", 1}, {"16", 16}, {"99", 16}, {"x", 1}};
+  for (const auto& [text, expected] : parallelCases) {
+    TMyIniFile(file).WriteString("Load", "ParallelItems", text);
+    EXPECT_EQ(registry_.LoadSession(file)->MiscOptions().ParallelItems, expected) << text;
+  }
+
+  session->MiscOptions().Verify = false;
+  session->MiscOptions().ParallelItems = 1;
+  session->MiscOptions().Resume = false;
+  session->SaveToFile(file);
+  const std::vector<std::string> keys = TMyIniFile(file).ReadSection("Load");
+  for (const char* key : {"Verify", "ParallelItems", "Resume"})
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+}
+
 }  // namespace
 }  // namespace larkspan
