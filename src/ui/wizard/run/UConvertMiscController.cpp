@@ -1,6 +1,7 @@
 #include "ui/wizard/run/UConvertMiscController.h"
 
 #include <QDate>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <cerrno>
@@ -20,6 +21,9 @@ namespace larkspan {
 void TConvertMiscUIPackage::BindControls(QObject& owner) {
   edtErrorsToAllow = &FindRequiredControl<QSpinBox>(owner, "edtErrorsToAllow");
   edtLogFile = &FindRequiredControl<ui::TFileNameEdit>(owner, "edtLogFile");
+  chkVerify = FindOptionalControl<QCheckBox>(owner, "chkVerify");
+  chkResume = FindOptionalControl<QCheckBox>(owner, "chkResume");
+  edtParallelItems = FindOptionalControl<QSpinBox>(owner, "edtParallelItems");
 }
 
 std::string TConvertMiscController::DefaultLogFileName() {
@@ -65,6 +69,9 @@ void TConvertMiscController::DoLoadSessionOptions() {
   loading_ = true;
   package_->edtErrorsToAllow->setValue(options.ErrorsToAllow);
   package_->edtLogFile->SetFileName(QString::fromStdString(options.LogFile));
+  if (package_->chkVerify) package_->chkVerify->setChecked(options.Verify);
+  if (package_->chkResume) package_->chkResume->setChecked(options.Resume);
+  if (package_->edtParallelItems) package_->edtParallelItems->setValue(options.ParallelItems);
   loading_ = false;
 }
 
@@ -72,6 +79,10 @@ void TConvertMiscController::DoSaveSessionOptions() {
   auto& options = ModelAs<TConvertMiscOptions>("TConvertMiscOptions");
   options.ErrorsToAllow = package_->edtErrorsToAllow->value();
   options.LogFile = package_->edtLogFile->FileName().toStdString();
+  if (package_->chkVerify) options.Verify = package_->chkVerify->isChecked();
+  if (package_->chkResume) options.Resume = package_->chkResume->isChecked();
+  if (package_->edtParallelItems)
+    options.ParallelItems = TConvertMiscOptions::ClampParallelItems(package_->edtParallelItems->value());
 }
 
 }  // namespace larkspan

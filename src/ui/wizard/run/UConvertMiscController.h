@@ -5,6 +5,7 @@
 #include "ui/framework/UDataConvertController.h"
 #include "ui/framework/UUIPackage.h"
 
+class QCheckBox;
 class QSpinBox;
 
 namespace larkspan {
@@ -13,7 +14,8 @@ namespace ui {
 class TFileNameEdit;
 }
 
-// The errors-to-allow count and the run's log file on the summary page.
+// The errors-to-allow count and the run's log file on the summary page, and
+// the run's extras where the page has them.
 class TConvertMiscUIPackage : public TPartUIPackage {
 public:
   LARKSPAN_CLASS_NAME(TConvertMiscUIPackage)
@@ -21,6 +23,10 @@ public:
 
   QSpinBox* edtErrorsToAllow = nullptr;
   ui::TFileNameEdit* edtLogFile = nullptr;
+  // Optional.
+  QCheckBox* chkVerify = nullptr;
+  QCheckBox* chkResume = nullptr;
+  QSpinBox* edtParallelItems = nullptr;
 };
 
 // Works on the two controls directly. The log file is chosen with the

@@ -1,5 +1,6 @@
 #include "ui/wizard/run/USummaryDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -11,7 +12,9 @@
 #include <limits>
 #include <string>
 
+#include "convert/options/UConvertMiscOptions.h"
 #include "convert/session/UConvertSession.h"
+#include "convert/session/UConvertTypeOptions.h"
 #include "ui/widgets/TFileNameEdit.h"
 
 namespace larkspan {
@@ -60,6 +63,20 @@ TSummaryDlg::TSummaryDlg(QWidget* parent) : TWizardDlg(parent) {
   edtLogFile->SetDialogKind(ui::TFileNameEdit::TDialogKind::Save);
   edtLogFile->SetFilter("Log files (*.log);;All files (*)");
   options->addWidget(edtLogFile, 2, 1, 1, 4);
+  auto* chkVerify = new QCheckBox("Verify after copy", work);
+  chkVerify->setObjectName("chkVerify");
+  chkVerify->setToolTip("Read back what each table received and compare it with the source");
+  options->addWidget(chkVerify, 3, 1);
+  auto* chkResume = new QCheckBox("Resume Append", work);
+  chkResume->setObjectName("chkResume");
+  chkResume->setToolTip(
+      "Copy only the source rows above the largest key already in the table (Append, one-column integer key)");
+  options->addWidget(chkResume, 3, 2);
+  options->addWidget(NewLabel("lblParallelItems", "Tables at once", work), 3, 3);
+  auto* edtParallelItems = NewSpinEdit("edtParallelItems", work);
+  edtParallelItems->setRange(1, TConvertMiscOptions::kMaxParallelItems);
+  edtParallelItems->setToolTip("Tables copied at the same time, each on its own connections (many tables only)");
+  options->addWidget(edtParallelItems, 3, 4);
   options->setColumnStretch(4, 1);
   WorkLayout()->addLayout(options);
 }
@@ -68,6 +85,11 @@ void TSummaryDlg::ShowSummary(const TConvertSession& session) {
   std::string text;
   session.GetDescription(text);
   memSummary_->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
+  // Only the items of a many-tables session can run at once.
+  const bool manyTables = session.ConvertTypeOptions().IsNToN();
+  for (const char* name : {"lblParallelItems", "edtParallelItems"}) {
+    if (auto* control = findChild<QWidget*>(name)) control->setEnabled(manyTables);
+  }
 }
 
 TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget* parent) : TSummaryDlg(parent) {

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -120,6 +121,8 @@ private slots:
         {"cbbConvertRows", "-"},   {"edtConvertRows", "-"}, {"lblSkipRows", "Skip Rows"},
         {"edtSkipRows", "-"},      {"lblErrorsToAllow", "Errors to allow"},
         {"edtErrorsToAllow", "-"}, {"Label1", "Log File"},  {"edtLogFile", "-"},
+        {"chkVerify", "Verify after copy"}, {"chkResume", "Resume Append"},
+        {"lblParallelItems", "Tables at once"}, {"edtParallelItems", "-"},
         {"btnNext", "Next"},       {"btnBack", "Back"},     {"btnCancel", "Cancel"}};
     for (const char* dialog : {"UPreviewSummaryDlg.TPreviewSummaryDlg", "USimpleSummaryDlg.TSimpleSummaryDlg"}) {
       for (const auto& [control, caption] : summary) QTest::addRow("%s %s", dialog, control) << dialog << control << caption;
@@ -513,6 +516,8 @@ private slots:
     TScriptedUIServices services;
     auto session = TableSession(folder_, "run_items", "run_items_copy", "load");
     session->MiscOptions().ErrorsToAllow = 12;
+    session->MiscOptions().Verify = true;
+    session->MiscOptions().ParallelItems = 3;
     TPreviewSummaryDlg page;
     TConvertMiscUIPackage package;
     package.BindControls(page);
@@ -523,7 +528,21 @@ private slots:
     QCOMPARE(page.findChild<QSpinBox*>("edtErrorsToAllow")->value(), 12);
     QCOMPARE(page.findChild<ui::TFileNameEdit*>("edtLogFile")->FileName(),
              QString::fromStdString(folder_.File("load.log")));
+    QVERIFY(page.findChild<QCheckBox*>("chkVerify")->isChecked());
+    QVERIFY(!page.findChild<QCheckBox*>("chkResume")->isChecked());
+    QCOMPARE(page.findChild<QSpinBox*>("edtParallelItems")->value(), 3);
     QVERIFY(services.Messages.Shown.empty());
+
+    // The page's choices go back into the session; a table-to-table session
+    // cannot run tables at once, so the count is shown disabled.
+    page.ShowSummary(*session);
+    QVERIFY(!page.findChild<QSpinBox*>("edtParallelItems")->isEnabled());
+    page.findChild<QCheckBox*>("chkVerify")->setChecked(false);
+    page.findChild<QCheckBox*>("chkResume")->setChecked(true);
+    misc.SaveSessionOptions();
+    QVERIFY(!session->MiscOptions().Verify);
+    QVERIFY(session->MiscOptions().Resume);
+    QCOMPARE(session->MiscOptions().ParallelItems, 3);
   }
 
   void screenshots() {
