@@ -479,7 +479,8 @@ def many_table(tables, rows, contenders, results, cores):
             max(r['legs'][0]['rss'] for r in rs) // 1024, ' | '.join('%d%%' % round(s) for s in shares),
             round(sum(shares)), len(rs)))
     lines += ['', 'Each contender ran on empty destination tables and was checked table by table (row count and '
-              'checksums) and by the totals of its log (rows written, tables succeeded). All CPU: the three CPU columns together; %d%% means every core was busy all the time. '
+              'checksums) and by the totals of its log (rows written, tables succeeded). All CPU: the three '
+              'CPU columns together; %d%% means every core was busy all the time. '
               'The stand-in serves each connection on a thread of one CPython process, so its Python work '
               '(statement handling, row building and encoding) is bound by the GIL to about one core whatever N; '
               'only the SQLite steps and the socket writes run outside the GIL.' % (100 * cores)]
@@ -500,8 +501,9 @@ def report(started, facts, args, sections, notes):
     out += ['- %s' % n for n in args.note]
     out.extend(sections)
     out += ['', 'CPU columns: CPU time (user + system) of the contender\'s own processes (client) and of each server '
-            'process during the contender, as a share of one core over the wall time (100% = one core busy). Rows/s of the one_by_one row count on its own '
-            'smaller table.']
+            'process during the contender, as a share of one core over the wall time (100% = one core busy).'
+            + (' Rows/s of the one_by_one row count on its own smaller table.'
+               if args.table and args.slow_table else '')]
     if notes:
         out += [''] + ['- %s' % n for n in notes]
     return '\n'.join(out) + '\n'
