@@ -24,6 +24,11 @@ DEST_DDL = '''CREATE TABLE bench_rows (
     token       VARBINARY(16)  NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin'''
 
+
+def dest_ddl(table):
+    """DEST_DDL for a destination table of another name (the many-table case)."""
+    return DEST_DDL.replace('CREATE TABLE bench_rows', 'CREATE TABLE `%s`' % table, 1)
+
 _DAY0 = dt.date(2000, 1, 1)
 # One aggregate per checked property, in the order of CHECKSUM_FIELDS; the float column is compared by a sum
 # with a tolerance (summation order), the others exactly.
@@ -34,6 +39,11 @@ CHECKSUM_SQL = ("SELECT COUNT(*), SUM(id), SUM(counter), SUM(amount), SUM(CRC32(
 CHECKSUM_FIELDS = ['rows', 'sum(id)', 'sum(counter)', 'sum(amount)', 'crc(name)', 'count(description)',
                    'crc(description)', 'count(token)', 'crc(token)', 'crc(created_at)', 'sum(is_active)',
                    'count(valid_from)', 'days(valid_from)', 'count(ratio)', 'sum(ratio)']
+
+
+def checksum_sql(table):
+    """CHECKSUM_SQL over another destination table."""
+    return CHECKSUM_SQL[:-len('bench_rows')] + '`%s`' % table
 
 
 def load_env(path):

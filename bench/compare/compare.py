@@ -2,13 +2,16 @@
 """Runs the contenders of the copy benchmark against servers started by run.sh, checks each one's result,
 and prints and records rows/s, wall time and peak memory.
 
-usage: compare.py --env SERVERS_ENV --state STATE_DIR --larkspan EXE --results FILE --table DB:ROWS
+usage: compare.py --env SERVERS_ENV --state STATE_DIR --larkspan EXE --results FILE [--table DB:ROWS]
                   [--big-table DB:ROWS] [--slow-table DB:ROWS] [--rounds N] [--big-rounds N] [--work DIR]
+                  [--many-tables DB:TABLES:ROWS [--parallel 1,2,4] [--many-strategies bulk,values_array]]
 
 The --table is a copy of dbo.bench_rows (made by gen_bench_table.py) that all contenders copy; the
 --big-table, a larger one, shows how time and memory grow (the reference and Larkspan's fast paths only,
 --big-rounds rounds); the --slow-table, a smaller one, serves the contenders too slow for the full table
-(Larkspan's one-by-one path)."""
+(Larkspan's one-by-one path). The --many-tables case copies TABLES tables of ROWS rows each (made by
+gen_many_tables.py) in one many-to-many session (load type Replace) with parallel=N for each N of --parallel
+and each write strategy of --many-strategies; it needs no --table."""
 
 import argparse
 import datetime as dt
@@ -25,9 +28,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'mssql-standin'))
 
-from common import CHECKSUM_SQL, DEST_DDL, checksum_of_rows, differences, load_env, mssql_connect, \
+from common import checksum_of_rows, checksum_sql, dest_ddl, differences, load_env, mssql_connect, \
     mysql_connect  # noqa: E402
 from gen_bench_table import bench_rows  # noqa: E402
+from gen_many_tables import table_name, table_seed  # noqa: E402
 
 PYTHON = '/usr/bin/python3'
 TIME = '/usr/bin/time'
@@ -36,6 +40,7 @@ CPU_KEYS = ('client', 'stand-in', 'mariadb')
 CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
 REFERENCE = 'reference: freebcp out + LOAD DATA'
 BIG_CONTENDERS = (REFERENCE, 'Larkspan values_array', 'Larkspan bulk', 'Larkspan read only (SQL file)')
+MAIN_TABLE = 'bench_rows'
 
 
 class Leg:
@@ -44,8 +49,12 @@ class Leg:
 
 
 class Contender:
-    def __init__(self, name, kind, legs, slow=False, strategy=None):
+    def __init__(self, name, kind, legs, slow=False, strategy=None, tables=(MAIN_TABLE,), parallel=None):
         self.name, self.kind, self.legs, self.slow, self.strategy = name, kind, legs, slow, strategy
+        # the destination tables it writes; parallel: the N of a many-table contender
+        self.tables, self.parallel = tables, parallel
+        # a many-table contender's log, whose totals must count every row and table
+        self.log = None
 
 
 def cpu_ticks(pid):
@@ -105,6 +114,23 @@ class Bench:
                     'SourceTable=bench_rows\nDestSchema=%s\nDestTable=bench_rows\nLoadType=0\n'
                     'SaveToSqlFile=%s\nSqlToSqlEncoding=\nDestFields=\nLoadRowsType=All\nLoadRows=0\nSkipRows=0\n'
                     'ErrorsToAllow=0\nLogFile=\n' % (self.env['MYSQL_DATABASE'], sql_file or ''))
+        return self.larkspan_run(tag, session, db, strategy)
+
+    def many_session(self, tables):
+        """A many-to-many session (.ula) that copies each source table into the destination table of the same
+        name, load type Replace; the keys in the order the program writes them."""
+        session = os.path.join(self.work, 'many.ula')
+        names = [table_name(k) for k in range(1, tables + 1)]
+        with open(session, 'w', encoding='utf-8') as f:
+            f.write('[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n'
+                    'SourceStoreType=\nSourceSchema=dbo\nShowViews=0\nSelectedItems=%s\nColumns=\n'
+                    'SelectedColumnNames=\nMapColumns=0\nSourceTable=%s\nDestSchema=%s\nLoadType=Replace\n'
+                    'TableMaps=%s\nFieldsMaps=\nLoadRowsType=All\nLoadRows=0\nSkipRows=0\nErrorsToAllow=0\n'
+                    'LogFile=\n' % (','.join(names), names[0], self.env['MYSQL_DATABASE'],
+                                     '|'.join('-1;%s;%s' % (n, n) for n in names)))
+        return session, names
+
+    def larkspan_run(self, tag, session, db, strategy, extra=()):
         e = self.env
         argv = [self.args.larkspan, 'session=' + session, 'logfile=' + os.path.join(self.work, tag + '.log'),
                 'mssql_server=' + e['MSSQL_HOST'], 'mssql_port=' + e['MSSQL_PORT'],
@@ -114,7 +140,7 @@ class Bench:
                 'mysql_database=' + e['MYSQL_DATABASE']]
         if strategy:
             argv.append('write_strategy=' + strategy)
-        return Leg(argv)
+        return Leg(argv + list(extra))
 
     def contenders(self, db, slow_db, big=False):
         py = lambda script: Leg([PYTHON, os.path.join(HERE, script), self.args.env, db])  # noqa: E731
@@ -136,24 +162,40 @@ class Bench:
                                  slow=True, strategy='one_by_one'))
         return out
 
+    def many_contenders(self, db, tables, parallels, strategies):
+        session, names = self.many_session(tables)
+        out = []
+        for s in strategies:
+            for n in parallels:
+                tag = 'many_%s_%d' % (s, n)
+                # parallel=1 is the default and goes unsaid, so that a build without the parameter gives the
+                # baseline.
+                c = Contender('Larkspan %s, parallel=%d' % (s, n), 'write',
+                              [self.larkspan_run(tag, session, db, s, ['parallel=%d' % n] if n != 1 else [])],
+                              strategy=s, tables=names, parallel=n)
+                c.log = os.path.join(self.work, tag + '.log')
+                out.append(c)
+        return out
+
     # --- running and checking ---------------------------------------------------------------------------------
     def mysql(self):
         return mysql_connect(self.env)
 
-    def reset_destination(self):
+    def reset_destination(self, tables):
         c = self.mysql()
         try:
             cur = c.cursor()
-            cur.execute('DROP TABLE IF EXISTS bench_rows')
-            cur.execute(DEST_DDL)
+            for t in tables:
+                cur.execute('DROP TABLE IF EXISTS `%s`' % t)
+                cur.execute(dest_ddl(t))
         finally:
             c.close()
 
-    def destination_checksum(self):
+    def destination_checksum(self, table):
         c = self.mysql()
         try:
             cur = c.cursor()
-            cur.execute(CHECKSUM_SQL)
+            cur.execute(checksum_sql(table))
             return list(cur.fetchone())
         finally:
             c.close()
@@ -169,8 +211,9 @@ class Bench:
         return dict(rc=p.returncode, wall=wall, rss=rss, cpu=used, output=p.stdout + p.stderr)
 
     def run_contender(self, c, expected):
+        """expected: the source's checksum, or for several tables a dict of each table's checksum."""
         if c.kind == 'write':
-            self.reset_destination()
+            self.reset_destination(c.tables)
         legs = []
         for leg in c.legs:
             r = self.run_leg(leg)
@@ -178,9 +221,16 @@ class Bench:
             if r['rc'] != 0:
                 return dict(ok=False, legs=legs, why='exit code %d: %s' % (r['rc'], r['output'].strip()[-400:]))
         if c.kind == 'write':
-            bad = differences(expected, self.destination_checksum())
-            if bad:
-                return dict(ok=False, legs=legs, why='destination differs from the source in: ' + ', '.join(bad))
+            by_table = expected if isinstance(expected, dict) else {c.tables[0]: expected}
+            for t in c.tables:
+                bad = differences(by_table[t], self.destination_checksum(t))
+                if bad:
+                    return dict(ok=False, legs=legs, why='destination %s differs from the source in: %s'
+                                % (t, ', '.join(bad)))
+            if c.log:
+                why = self.log_totals_wrong(c.log, sum(e[0] for e in by_table.values()), len(c.tables))
+                if why:
+                    return dict(ok=False, legs=legs, why=why)
         else:
             # The SQL file is not loaded anywhere; the run's own count of rows written must match the source.
             sql = os.path.join(self.work, 'out.sql')
@@ -191,6 +241,19 @@ class Bench:
             os.remove(sql)
             os.remove(os.path.join(self.work, 'read_only.log'))
         return dict(ok=True, legs=legs)
+
+
+    @staticmethod
+    def log_totals_wrong(path, rows, tables):
+        """Why the run's totals in its log do not count every row and table, or None; the log is removed."""
+        log = open(path, encoding='utf-8', errors='replace').read()
+        os.remove(path)
+        written = re.findall(r'Rows written: (\d+), rejected: (\d+)', log)
+        succeeded = re.findall(r'Succeeded (\d+) tables', log)
+        if not written or written[-1] != (str(rows), '0') or not succeeded or succeeded[-1] != str(tables):
+            return ('the log does not say %d rows written, 0 rejected and %d tables succeeded (it says %s, %s)'
+                    % (rows, tables, written[-1:] or 'no rows', succeeded[-1:] or 'no tables'))
+        return None
 
 
 def machine_facts(env):
@@ -228,13 +291,47 @@ def machine_facts(env):
     return facts
 
 
-def expected_checksum(env, db, rows):
+def expected_checksum(env, db, rows, table=MAIN_TABLE, seed=None):
     c = mssql_connect(env, db)
-    count = c.cursor().execute('SELECT COUNT(*) FROM dbo.bench_rows').fetchone()[0]
+    count = c.cursor().execute('SELECT COUNT(*) FROM dbo.%s' % table).fetchone()[0]
     c.close()
     if count != rows:
-        raise SystemExit('compare.py: %s.dbo.bench_rows holds %d rows, not %d' % (db, count, rows))
-    return checksum_of_rows((i + 1,) + r for i, r in enumerate(bench_rows(rows)))
+        raise SystemExit('compare.py: %s.dbo.%s holds %d rows, not %d' % (db, table, count, rows))
+    generated = bench_rows(rows) if seed is None else bench_rows(rows, seed)
+    return checksum_of_rows((i + 1,) + r for i, r in enumerate(generated))
+
+
+def run_rounds(bench, contenders, rounds, rows, expected_of, refused):
+    """Runs the contenders in alternating rounds; returns the results of each, by name."""
+    results = {c.name: [] for c in contenders}
+    failures = {}
+    for rnd in range(rounds):
+        # Each round starts one contender further on, so that no contender always follows the same one.
+        order = contenders[rnd % len(contenders):] + contenders[:rnd % len(contenders)]
+        for c in order:
+            if c.name in failures or (c.strategy and c.strategy in refused):
+                continue
+            print('[%s rows, round %d/%d] %s ...' % (rows, rnd + 1, rounds, c.name), flush=True)
+            r = bench.run_contender(c, expected_of(c))
+            if not r['ok']:
+                out = r['legs'][-1]['output']
+                if c.strategy and r['legs'][-1]['rc'] == 2 and 'write_strategy' in out:
+                    refused.add(c.strategy)
+                    bench.notes.append('%s skipped: this build refuses the parameter write_strategy=%s.'
+                                       % (c.name, c.strategy))
+                else:
+                    failures[c.name] = r['why']
+                    bench.notes.append('%s (%d rows) gets no figure: %s' % (c.name, rows, r['why']))
+                print('   no figure: %s' % (bench.notes[-1]), flush=True)
+                continue
+            results[c.name].append(r)
+            print('   %.1f s, %d MB' % (sum(leg['wall'] for leg in r['legs']),
+                                       max(leg['rss'] for leg in r['legs']) // 1024), flush=True)
+    return results
+
+
+def int_list(text):
+    return [int(v) for v in text.split(',') if v]
 
 
 def main():
@@ -243,14 +340,19 @@ def main():
     ap.add_argument('--state', required=True)
     ap.add_argument('--larkspan', required=True)
     ap.add_argument('--results', required=True)
-    ap.add_argument('--table', required=True, help='DATABASE:ROWS')
+    ap.add_argument('--table', help='DATABASE:ROWS')
     ap.add_argument('--big-table', help='DATABASE:ROWS')
     ap.add_argument('--slow-table', help='DATABASE:ROWS')
     ap.add_argument('--rounds', type=int, default=3)
     ap.add_argument('--big-rounds', type=int, default=1)
     ap.add_argument('--work')
+    ap.add_argument('--many-tables', help='DATABASE:TABLES:ROWS (rows of each table)')
+    ap.add_argument('--parallel', type=int_list, default=[1, 2, 4], help='the N of parallel=N, comma-separated')
+    ap.add_argument('--many-strategies', default='bulk,values_array', help='write strategies, comma-separated')
     ap.add_argument('--note', action='append', default=[])
     args = ap.parse_args()
+    if not args.table and not args.many_tables:
+        ap.error('--table or --many-tables is needed')
     bench = Bench(args)
     facts = machine_facts(bench.env)
     started = dt.datetime.now().astimezone()
@@ -260,40 +362,28 @@ def main():
     slow_rows = int(slow_rows)
     slow_expected = expected_checksum(bench.env, slow_db, slow_rows) if slow_db else None
     refused = set()
-    runs = [(args.table, args.rounds, False)] + ([(args.big_table, args.big_rounds, True)] if args.big_table else [])
+    runs = ([(args.table, args.rounds, False)] if args.table else []) + \
+        ([(args.big_table, args.big_rounds, True)] if args.table and args.big_table else [])
     for spec, rounds, big in runs:
         db, rows = spec.split(':')
         rows = int(rows)
         expected = expected_checksum(bench.env, db, rows)
         contenders = bench.contenders(db, None if big else slow_db, big)
-        results = {c.name: [] for c in contenders}
-        failures = {}
-        for rnd in range(rounds):
-            # Each round starts one contender further on, so that no contender always follows the same one.
-            order = contenders[rnd % len(contenders):] + contenders[:rnd % len(contenders)]
-            for c in order:
-                if c.name in failures or (c.strategy and c.strategy in refused):
-                    continue
-                print('[%s rows, round %d/%d] %s ...' % (rows, rnd + 1, rounds, c.name), flush=True)
-                r = bench.run_contender(c, slow_expected if c.slow else expected)
-                if not r['ok']:
-                    out = r['legs'][-1]['output']
-                    if c.strategy and r['legs'][-1]['rc'] == 2 and 'write_strategy' in out:
-                        refused.add(c.strategy)
-                        bench.notes.append('%s skipped: this build refuses the parameter write_strategy=%s.'
-                                           % (c.name, c.strategy))
-                    else:
-                        failures[c.name] = r['why']
-                        bench.notes.append('%s (%d rows) gets no figure: %s' % (c.name, rows, r['why']))
-                    print('   no figure: %s' % (bench.notes[-1]), flush=True)
-                    continue
-                results[c.name].append(r)
-                print('   %.1f s, %d MB' % (sum(leg['wall'] for leg in r['legs']),
-                                           max(leg['rss'] for leg in r['legs']) // 1024), flush=True)
+        results = run_rounds(bench, contenders, rounds, rows,
+                             lambda c: slow_expected if c.slow else expected, refused)
         text, summary = table(rows, contenders, results, slow_rows)
         sections.append(text)
         summaries.append((rows, summary))
-    sections.append(goals(summaries))
+    if summaries:
+        sections.append(goals(summaries))
+    if args.many_tables:
+        db, tables, rows = args.many_tables.split(':')
+        tables, rows = int(tables), int(rows)
+        expected = {table_name(k): expected_checksum(bench.env, db, rows, table_name(k), table_seed(k))
+                    for k in range(1, tables + 1)}
+        contenders = bench.many_contenders(db, tables, args.parallel, args.many_strategies.split(','))
+        results = run_rounds(bench, contenders, args.rounds, tables * rows, lambda c: expected, refused)
+        sections.append(many_table(tables, rows, contenders, results, os.cpu_count()))
     text = report(started, facts, args, sections, bench.notes)
     print(text)
     with open(args.results, 'a', encoding='utf-8') as f:
@@ -366,19 +456,54 @@ def table(rows, contenders, results, slow_rows):
     return '\n'.join(lines) + '\n', summary
 
 
+def many_table(tables, rows, contenders, results, cores):
+    """The many-table case: per write strategy, each parallel=N against parallel=1 of the same strategy."""
+    total = tables * rows
+    lines = ['', '### Many tables: %d x %s rows, one many-to-many session (Replace)' % (tables, format(rows, ',')), '',
+             '| Contender | Rows | Wall s (median) | Rows/s | vs parallel=1 | Peak RSS MB | Client CPU | Stand-in CPU |'
+             ' MariaDB CPU | All CPU (of %d%%) | Rounds |' % (100 * cores),
+             '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|']
+    base = {}
+    for c in contenders:
+        rs = results[c.name]
+        if not rs:
+            continue
+        wall = statistics.median(r['legs'][0]['wall'] for r in rs)
+        rate = total / wall
+        if c.parallel == 1:
+            base[c.strategy] = rate
+        shares = [100 * statistics.median(r['legs'][0]['cpu'][k] for r in rs) / wall for k in CPU_KEYS]
+        lines.append('| %s | %s | %.1f | %s | %s | %d | %s | %d%% | %d |' % (
+            c.name, format(total, ','), wall, format(int(rate), ','),
+            '%.2fx' % (rate / base[c.strategy]) if c.strategy in base else '-',
+            max(r['legs'][0]['rss'] for r in rs) // 1024, ' | '.join('%d%%' % round(s) for s in shares),
+            round(sum(shares)), len(rs)))
+    lines += ['', 'Each contender ran on empty destination tables and was checked table by table (row count and '
+              'checksums) and by the totals of its log (rows written, tables succeeded). All CPU: the three '
+              'CPU columns together; %d%% means every core was busy all the time. '
+              'The stand-in serves each connection on a thread of one CPython process, so its Python work '
+              '(statement handling, row building and encoding) is bound by the GIL to about one core whatever N; '
+              'only the SQLite steps and the socket writes run outside the GIL.' % (100 * cores)]
+    return '\n'.join(lines) + '\n'
+
+
 def report(started, facts, args, sections, notes):
     out = ['', '## %s' % started.strftime('%Y-%m-%d %H:%M %Z'), '',
            'Command: `bench/compare/run.sh %s`' % os.environ.get('BENCH_ARGS', ''),
            '']
     out += ['- %s: %s' % (k, v) for k, v in facts.items()]
     out += ['- Rounds: %d (contenders alternate within each round; medians of the rounds)' % args.rounds]
-    if args.big_table:
+    if args.many_tables:
+        out += ['- Many tables (database:tables:rows each): %s; parallel=%s; write strategies %s' % (
+            args.many_tables, ','.join(map(str, args.parallel)), args.many_strategies.replace(',', ', '))]
+    if args.table and args.big_table:
         out += ['- Rounds of the big table: %d (the reference and Larkspan\'s fast paths only)' % args.big_rounds]
     out += ['- %s' % n for n in args.note]
     out.extend(sections)
     out += ['', 'CPU columns: CPU time (user + system) of the contender\'s own processes (client) and of each server '
-            'process during the contender, as a share of one core over the wall time (100% = one core busy). Rows/s of the one_by_one row count on its own '
-            'smaller table.']
+            'process during the contender, as a share of one core over the wall time (100% = one core busy).'
+            + (' Rows/s of the one_by_one row count on its own smaller table.'
+               if args.table and args.slow_table else '')]
     if notes:
         out += [''] + ['- %s' % n for n in notes]
     return '\n'.join(out) + '\n'
