@@ -121,47 +121,44 @@ std::string Unshaped(std::string_view value) { return "\x02" + std::string(value
 TVerifyValueRules::TVerifyValueRules(TSqlCreator& creator, TFractionRule fractions)
     : creator_(creator), fractions_(fractions) {
   columns_.resize(creator_.FieldCount());
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    TColumn& column = columns_[i];
-    const TDBTypeText type = ReadDBType(creator_.FieldDBType(i));
-    const int first = type.Args.empty() ? 0 : type.Args.front();
-    switch (creator_.ValueClass(i)) {
-      case TValueClass::Number:
-        if (type.Base == "decimal" || type.Base == "numeric" || type.Base == "dec" || type.Base == "fixed") {
-          column.Form = TForm::Decimal;
-          column.Digits = type.Args.size() > 1 ? type.Args[1] : 0;
-        } else if (type.Base == "float") {
-          column.Form = first > 24 ? TForm::Double : TForm::Float;
-        } else if (type.Base == "double" || type.Base == "real" || type.Base.empty()) {
-          column.Form = TForm::Double;
-        } else {
-          column.Form = TForm::Integer;
-        }
-        break;
-      case TValueClass::Boolean:
-        column.Form = TForm::Boolean;
-        break;
-      case TValueClass::Date:
-        column.Digits = first;
-        if (type.Base == "date") {
-          column.Form = TForm::Date;
-        } else if (type.Base == "time") {
-          column.Form = TForm::Time;
-        } else if (type.Base == "datetime" || type.Base == "timestamp") {
-          column.Form = TForm::DateTime;
-        } else {
-          column.Form = TForm::Text;
-        }
-        break;
-      case TValueClass::Binary:
-        column.Form = TForm::Bytes;
-        break;
-      case TValueClass::Text:
-      case TValueClass::TextLob:
-        column.Form = type.Base == "char" ? TForm::Char : TForm::Text;
-        break;
-    }
+  for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i] = ColumnOf(creator_.ValueClass(i), creator_.FieldDBType(i));
+}
+
+// The destination's column type decides the form: the writer hands some
+// typed columns (a decimal, say) over as text and the server converts them.
+TVerifyValueRules::TColumn TVerifyValueRules::ColumnOf(TValueClass valueClass, std::string_view dbType) {
+  const TDBTypeText type = ReadDBType(dbType);
+  const std::string& base = type.Base;
+  const int first = type.Args.empty() ? 0 : type.Args.front();
+  TColumn column;
+  if (valueClass == TValueClass::Binary) {
+    column.Form = TForm::Bytes;
+  } else if (valueClass == TValueClass::Boolean) {
+    column.Form = TForm::Boolean;
+  } else if (base == "decimal" || base == "numeric" || base == "dec" || base == "fixed") {
+    column.Form = TForm::Decimal;
+    column.Digits = type.Args.size() > 1 ? type.Args[1] : 0;
+  } else if (base == "float") {
+    column.Form = first > 24 ? TForm::Double : TForm::Float;
+  } else if (base == "double" || base == "real") {
+    column.Form = TForm::Double;
+  } else if (base == "tinyint" || base == "smallint" || base == "mediumint" || base == "int" ||
+             base == "integer" || base == "bigint") {
+    column.Form = TForm::Integer;
+  } else if (base == "date") {
+    column.Form = TForm::Date;
+  } else if (base == "time") {
+    column.Form = TForm::Time;
+    column.Digits = first;
+  } else if (base == "datetime" || base == "timestamp") {
+    column.Form = TForm::DateTime;
+    column.Digits = first;
+  } else if (valueClass == TValueClass::Number) {
+    column.Form = TForm::Double;
+  } else if (base == "char") {
+    column.Form = TForm::Char;
   }
+  return column;
 }
 
 const std::string& TVerifyValueRules::FieldName(std::size_t i) const { return creator_.FieldName(i); }

@@ -9,6 +9,7 @@
 namespace larkspan {
 
 class TSqlCreator;
+enum class TValueClass;
 
 // How fractional seconds beyond a column's precision are stored.
 enum class TFractionRule { Round, Truncate };
@@ -53,6 +54,7 @@ class TVerifyValueRules {
     int Digits = 0;  // decimal scale or fractional second digits
   };
 
+  static TColumn ColumnOf(TValueClass valueClass, std::string_view dbType);
   std::string Shape(const TColumn& column, std::string_view value) const;
 
   TSqlCreator& creator_;

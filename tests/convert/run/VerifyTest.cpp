@@ -116,8 +116,10 @@ TEST_F(VerifyTest, ACleanCopyVerifiesWithoutDifference) {
     auto session = TableSession(c.name, c.name + "_dest", kLoadTypeReplace);
     RecordingOutputer outputer;
     auto executor = RunVerified(*session, outputer);
-    EXPECT_TRUE(outputer.Has(c.line)) << outputer.Text();
-    EXPECT_EQ(executor->Outcome(), TRunOutcome::Success) << outputer.Text();
+    std::string differences;
+    for (const std::string& line : FileLines(VerifyFile(c.name))) differences += line + "\n";
+    EXPECT_TRUE(outputer.Has(c.line)) << outputer.Text() << differences;
+    EXPECT_EQ(executor->Outcome(), TRunOutcome::Success);
     EXPECT_FALSE(std::filesystem::exists(VerifyFile(c.name)));
   }
 }
