@@ -48,8 +48,10 @@ TFractionRule FractionRuleOf(data::TConnection& connection) {
   const std::string version = AsciiLower(query.Field(1).AsText());
   query.Close();
   if (version.find("mariadb") != std::string::npos)
-    return mode.find("time_round_fractional") != std::string::npos ? TFractionRule::Round : TFractionRule::Truncate;
-  return mode.find("time_truncate_fractional") != std::string::npos ? TFractionRule::Truncate : TFractionRule::Round;
+    return mode.find("time_round_fractional") != std::string::npos ? TFractionRule::Round
+                                                                   : TFractionRule::Truncate;
+  return mode.find("time_truncate_fractional") != std::string::npos ? TFractionRule::Truncate
+                                                                    : TFractionRule::Round;
 }
 
 // The sum of the rows' 128-bit hashes (modulo 2^128): the same for the
@@ -102,7 +104,8 @@ TVerifyReport TItemVerifier::Run() {
   TVerifyReport report;
   report.Rejected = item_.Rejected;
   try {
-    if (!item_.Source || !item_.Dest || !item_.RowsSelect) throw std::logic_error("the item is not configured");
+    if (!item_.Source || !item_.Dest || !item_.RowsSelect)
+      throw std::logic_error("the item is not configured");
     std::string badFileName;
     item_.Source->DataReader().GetBadFileName(badFileName);
     TVerifyFile file(badFileName);
@@ -136,7 +139,8 @@ void TItemVerifier::Verify(TVerifyReport& report, TVerifyFile& file) {
 
   // The whole source of the item, as the session defines it.
   TDBObjectFactory& sourceSide = RequireSourceDBObjectFactory("TItemVerifier");
-  const std::unique_ptr<TDBHelper> sourceHelper = TDBObjectFactory::NewDBHelper(sourceSide.GetDBType());
+  const std::unique_ptr<TDBHelper> sourceHelper =
+      TDBObjectFactory::NewDBHelper(sourceSide.GetDBType());
   std::string sourceSql;
   TStringList sourceNames;
   std::vector<int> positions;
@@ -168,7 +172,8 @@ void TItemVerifier::Verify(TVerifyReport& report, TVerifyFile& file) {
 
   // The key: the destination's primary key, else the update key.
   TDBDictionary& dictionary = RequireTargetDBObjectFactory("TItemVerifier").GetDBDictionary();
-  const std::string schema = destStruct.Schema.empty() ? dictionary.GetDefaultSchema() : destStruct.Schema;
+  const std::string schema =
+      destStruct.Schema.empty() ? dictionary.GetDefaultSchema() : destStruct.Schema;
   const TTableInfo info = dictionary.GetTableInfo(schema, destStruct.TableName);
   std::vector<std::string> keys;
   for (std::size_t c = 0; c < info.Fields.Count(); ++c)
@@ -180,10 +185,12 @@ void TItemVerifier::Verify(TVerifyReport& report, TVerifyFile& file) {
     for (std::size_t i = 0; i < compared; ++i)
       if (SameTextAscii(creator.FieldName(i), keys.front())) keyField = i;
   }
-  const bool merges = keyField < compared && ordersSource && !item_.RowsSelect->IsPart() &&
-                      IsIntegerType(creator.FieldType(keyField)) &&
-                      IsIntegerType(item_.Source->TableStruct().FieldDataType(sourceNames[keyField]));
-  report.ReportsOnlyInDest = SameTextAscii(destStruct.LoadType, "Replace") && !item_.SharedDestination;
+  const bool merges =
+      keyField < compared && ordersSource && !item_.RowsSelect->IsPart() &&
+      IsIntegerType(creator.FieldType(keyField)) &&
+      IsIntegerType(item_.Source->TableStruct().FieldDataType(sourceNames[keyField]));
+  report.ReportsOnlyInDest =
+      SameTextAscii(destStruct.LoadType, "Replace") && !item_.SharedDestination;
 
   TStringList destNames;
   for (std::size_t i = 0; i < compared; ++i) destNames.Add(creator.FieldName(i));
@@ -194,7 +201,8 @@ void TItemVerifier::Verify(TVerifyReport& report, TVerifyFile& file) {
   TUniDBReader dest;
   dest.SetConnection(&destConnection);
   dest.SourceKind = "Query";
-  dest.SQL = "select " + creator.Helper().QuoteNameList(destNames) + " from " + creator.GetQualifiedTableName();
+  dest.SQL = "select " + creator.Helper().QuoteNameList(destNames) + " from " +
+             creator.GetQualifiedTableName();
   if (merges) {
     source.SQL += " order by " + sourceHelper->QuoteName(sourceNames[keyField]);
     dest.SQL += " order by " + creator.Helper().QuoteName(creator.FieldName(keyField));
@@ -213,8 +221,8 @@ void TItemVerifier::Verify(TVerifyReport& report, TVerifyFile& file) {
   dest.Close();
 }
 
-bool TItemVerifier::ReadSourceRow(TUniDBReader& source, std::vector<std::optional<std::string>>& forms,
-                                  bool& rejected) {
+bool TItemVerifier::ReadSourceRow(TUniDBReader& source,
+                                  std::vector<std::optional<std::string>>& forms, bool& rejected) {
   rejected = false;
   forms.resize(sourceColumns_.size());
   for (std::size_t i = 0; i < sourceColumns_.size(); ++i) {
@@ -222,25 +230,28 @@ bool TItemVerifier::ReadSourceRow(TUniDBReader& source, std::vector<std::optiona
     bool refused = false;
     const bool isNull = source.IsNull(column);
     if (!isNull) source.GetValue(column, text_);
-    forms[i] = rules_->SourceForm(i, isNull ? std::string_view() : std::string_view(text_), isNull, refused);
+    forms[i] = rules_->SourceForm(i, isNull ? std::string_view() : std::string_view(text_), isNull,
+                                  refused);
     rejected = rejected || refused;
   }
   return !rejected;
 }
 
-void TItemVerifier::Merge(TVerifyReport& report, TVerifyFile& file, TUniDBReader& source, TUniDBReader& dest,
-                          std::size_t keyField) {
+void TItemVerifier::Merge(TVerifyReport& report, TVerifyFile& file, TUniDBReader& source,
+                          TUniDBReader& dest, std::size_t keyField) {
   const int sourceKey = sourceColumns_[keyField];
   const int destKey = static_cast<int>(keyField);
   // A NULL key sorts first on both servers.
-  const auto keyOf = [](const TUniDBReader& reader, int column, std::string& text) -> std::optional<long long> {
+  const auto keyOf = [](const TUniDBReader& reader, int column,
+                        std::string& text) -> std::optional<long long> {
     if (reader.IsNull(column)) {
       text = "NULL";
       return std::nullopt;
     }
     reader.GetValue(column, text);
     long long key = 0;
-    if (!TryParseInteger(TrimBlanks(text), key)) throw std::runtime_error("the key value " + text + " is no integer");
+    if (!TryParseInteger(TrimBlanks(text), key))
+      throw std::runtime_error("the key value " + text + " is no integer");
     return key;
   };
   std::string sourceKeyText;
@@ -281,7 +292,8 @@ void TItemVerifier::Merge(TVerifyReport& report, TVerifyFile& file, TUniDBReader
       if (forms[i] == destForm) continue;
       if (!differs) report.AddDifferent(sourceKeyText);
       differs = true;
-      file.Add("different", sourceKeyText, rules_->FieldName(i), ValueOf(source, sourceColumns_[i], sourceText),
+      file.Add("different", sourceKeyText, rules_->FieldName(i),
+               ValueOf(source, sourceColumns_[i], sourceText),
                destNull ? std::nullopt : std::optional<std::string>(destText));
     }
     source.Next();
@@ -289,7 +301,8 @@ void TItemVerifier::Merge(TVerifyReport& report, TVerifyFile& file, TUniDBReader
   }
 }
 
-void TItemVerifier::Digest(TVerifyReport& report, TVerifyFile& file, TUniDBReader& source, TUniDBReader& dest) {
+void TItemVerifier::Digest(TVerifyReport& report, TVerifyFile& file, TUniDBReader& source,
+                           TUniDBReader& dest) {
   report.ByDigest = true;
   TRowDigest sourceDigest;
   TRowDigest destDigest;

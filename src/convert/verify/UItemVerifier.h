@@ -60,7 +60,8 @@ class TItemVerifier {
   void Merge(TVerifyReport& report, TVerifyFile& file, TUniDBReader& source, TUniDBReader& dest,
              std::size_t keyField);
   void Digest(TVerifyReport& report, TVerifyFile& file, TUniDBReader& source, TUniDBReader& dest);
-  bool ReadSourceRow(TUniDBReader& source, std::vector<std::optional<std::string>>& forms, bool& rejected);
+  bool ReadSourceRow(TUniDBReader& source, std::vector<std::optional<std::string>>& forms,
+                     bool& rejected);
 
   TVerifyItem item_;
   TUniDBWriter* writer_ = nullptr;

@@ -45,10 +45,13 @@ std::string TVerifyFile::NameBeside(const std::string& badFileName) {
 }
 
 void TVerifyFile::Add(std::string_view kind, std::string_view key, std::string_view column,
-                      const std::optional<std::string>& source, const std::optional<std::string>& dest) {
+                      const std::optional<std::string>& source,
+                      const std::optional<std::string>& dest) {
   if (!file_) {
     file_ = std::make_unique<TOutputFile>(fileName_);
-    file_->Write("\xEF\xBB\xBF" "Kind,Key,Column,Source value,Destination value\r\n");
+    file_->Write(
+        "\xEF\xBB\xBF"
+        "Kind,Key,Column,Source value,Destination value\r\n");
   }
   line_.clear();
   AppendField(line_, kind, false);

@@ -44,7 +44,8 @@ std::vector<std::string> TVerifyReport::Lines() const {
   if (ByDigest) {
     std::string line = rows + ", compared by count and digest: ";
     if (DestRows == Rows) {
-      line += DigestsMatch ? "no difference" : "the destination holds as many rows, but their values differ";
+      line += DigestsMatch ? "no difference"
+                           : "the destination holds as many rows, but their values differ";
     } else if (DestRows < Rows) {
       line += std::to_string(Rows - DestRows) + " missing" + rejected + " (the destination holds " +
               std::to_string(DestRows) + " rows)";

@@ -7,9 +7,11 @@
 
 #include "convert/write/USqlCreator.h"
 #include "parse/UConvertError.h"
+#include "parse/UDateFormatParser.h"
 #include "parse/UHexText.h"
 #include "parse/UNumberFormatParser.h"
 #include "platform/Utf8.h"
+#include "schema/UTableStruct.h"
 
 namespace larkspan {
 namespace {
@@ -29,11 +31,13 @@ TDBTypeText ReadDBType(std::string_view type) {
   if (blank != std::string::npos) result.Base.resize(blank);
   if (open == std::string::npos) return result;
   const std::size_t close = lower.find(')', open);
-  std::string_view args = std::string_view(lower).substr(open + 1, close == std::string::npos ? lower.npos : close - open - 1);
+  std::string_view args = std::string_view(lower).substr(
+      open + 1, close == std::string::npos ? lower.npos : close - open - 1);
   while (!args.empty()) {
     const std::size_t comma = args.find(',');
     long long value = 0;
-    if (TryParseInteger(TrimBlanks(args.substr(0, comma)), value)) result.Args.push_back(static_cast<int>(value));
+    if (TryParseInteger(TrimBlanks(args.substr(0, comma)), value))
+      result.Args.push_back(static_cast<int>(value));
     if (comma == std::string_view::npos) break;
     args.remove_prefix(comma + 1);
   }
@@ -79,14 +83,16 @@ void CivilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
 
 std::string Padded(std::int64_t value, int width) {
   std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
   return text;
 }
 
 std::string FloatText(double value, bool single) {
   char buffer[64];
-  const auto result = single ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
-                             : std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto result = single
+                          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+                          : std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
@@ -114,19 +120,22 @@ std::string AsciiUpper(std::string_view text) {
 
 // A form no comparable value takes: a value that could not be shaped is
 // compared as its own text.
-std::string Unshaped(std::string_view value) { return "\x02" + std::string(value); }
+constexpr std::string_view kUnshaped = "\x02";
+std::string Unshaped(std::string_view value) { return std::string(kUnshaped) + std::string(value); }
 
 }  // namespace
 
 TVerifyValueRules::TVerifyValueRules(TSqlCreator& creator, TFractionRule fractions)
     : creator_(creator), fractions_(fractions) {
   columns_.resize(creator_.FieldCount());
-  for (std::size_t i = 0; i < columns_.size(); ++i) columns_[i] = ColumnOf(creator_.ValueClass(i), creator_.FieldDBType(i));
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    columns_[i] = ColumnOf(creator_.ValueClass(i), creator_.FieldDBType(i));
 }
 
 // The destination's column type decides the form: the writer hands some
 // typed columns (a decimal, say) over as text and the server converts them.
-TVerifyValueRules::TColumn TVerifyValueRules::ColumnOf(TValueClass valueClass, std::string_view dbType) {
+TVerifyValueRules::TColumn TVerifyValueRules::ColumnOf(TValueClass valueClass,
+                                                       std::string_view dbType) {
   const TDBTypeText type = ReadDBType(dbType);
   const std::string& base = type.Base;
   const int first = type.Args.empty() ? 0 : type.Args.front();
@@ -161,10 +170,12 @@ TVerifyValueRules::TColumn TVerifyValueRules::ColumnOf(TValueClass valueClass, s
   return column;
 }
 
-const std::string& TVerifyValueRules::FieldName(std::size_t i) const { return creator_.FieldName(i); }
+const std::string& TVerifyValueRules::FieldName(std::size_t i) const {
+  return creator_.FieldName(i);
+}
 
-std::optional<std::string> TVerifyValueRules::SourceForm(std::size_t i, std::string_view value, bool isNull,
-                                                         bool& rejected) {
+std::optional<std::string> TVerifyValueRules::SourceForm(std::size_t i, std::string_view value,
+                                                         bool isNull, bool& rejected) {
   rejected = false;
   const TColumn& column = columns_.at(i);
   try {
@@ -182,8 +193,15 @@ std::optional<std::string> TVerifyValueRules::SourceForm(std::size_t i, std::str
       }
       case Text:
       case Number:
-      case Date:
         return Shape(column, bound.Text);
+      case Date: {
+        std::string shaped = Shape(column, bound.Text);
+        if (shaped.starts_with(kUnshaped)) {
+          if (const std::optional<std::string> read = ReadUnderFieldFormat(i, value))
+            shaped = Shape(column, *read);
+        }
+        return shaped;
+      }
     }
   } catch (const EConvertError&) {
     rejected = true;
@@ -191,7 +209,8 @@ std::optional<std::string> TVerifyValueRules::SourceForm(std::size_t i, std::str
   return Unshaped(value);
 }
 
-std::optional<std::string> TVerifyValueRules::DestForm(std::size_t i, std::string_view value, bool isNull) const {
+std::optional<std::string> TVerifyValueRules::DestForm(std::size_t i, std::string_view value,
+                                                       bool isNull) const {
   if (isNull) return std::nullopt;
   const TColumn& column = columns_.at(i);
   if (column.Form == TForm::Boolean) {
@@ -203,6 +222,26 @@ std::optional<std::string> TVerifyValueRules::DestForm(std::size_t i, std::strin
   }
   if (column.Form == TForm::Bytes) return AsciiUpper(value);
   return Shape(column, value);
+}
+
+std::optional<std::string> TVerifyValueRules::ReadUnderFieldFormat(std::size_t i,
+                                                                   std::string_view value) const {
+  TTableStruct* structure = creator_.TableStruct();
+  if (!structure) return std::nullopt;
+  const std::string format(TrimBlanks(structure->DateFormats.Value(FieldName(i))));
+  if (format.empty()) return std::nullopt;
+  TDateFormatParser& parser = structure->DateFormatParser();
+  // The field's format as the server reads it (str_to_date): a catalogue
+  // name, or a dialect text that names one.
+  std::string catalogue = format;
+  if (parser.FormatReg(catalogue).empty()) catalogue = std::string(parser.DBFormat(format));
+  if (catalogue.empty() || parser.FormatReg(catalogue).empty()) return std::nullopt;
+  try {
+    if (!parser.ValueFitsFormat(value, catalogue)) return std::nullopt;
+    return parser.ParseDateTime(value, catalogue).ToText();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::string TVerifyValueRules::Shape(const TColumn& column, std::string_view value) const {
@@ -288,8 +327,10 @@ std::optional<std::string> TVerifyValueRules::DecimalAtScale(std::string_view te
     if (up) {
       std::size_t k = digits.size();
       while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
-      if (k == 0) digits.insert(digits.begin(), '1');
-      else ++digits[k - 1];
+      if (k == 0)
+        digits.insert(digits.begin(), '1');
+      else
+        ++digits[k - 1];
     }
   }
   const std::size_t first = digits.find_first_not_of('0');
@@ -302,7 +343,8 @@ std::optional<std::string> TVerifyValueRules::DecimalAtScale(std::string_view te
 }
 
 std::optional<std::string> TVerifyValueRules::DateTimeAtPrecision(std::string_view text, char kind,
-                                                                  int fractionDigits, TFractionRule rule) {
+                                                                  int fractionDigits,
+                                                                  TFractionRule rule) {
   text = TrimBlanks(text);
   std::size_t pos = 0;
   bool hasDate = false;
@@ -321,8 +363,10 @@ std::optional<std::string> TVerifyValueRules::DateTimeAtPrecision(std::string_vi
     while (pos < text.size() && IsDigit(text[pos])) ++pos;
     const std::size_t hourDigits = pos - start;
     pos = start;
-    if (hourDigits < 1 || hourDigits > 3 || !ReadDigits(text, pos, hourDigits, hour)) return std::nullopt;
-    if (pos >= text.size() || text[pos++] != ':' || !ReadDigits(text, pos, 2, minute)) return std::nullopt;
+    if (hourDigits < 1 || hourDigits > 3 || !ReadDigits(text, pos, hourDigits, hour))
+      return std::nullopt;
+    if (pos >= text.size() || text[pos++] != ':' || !ReadDigits(text, pos, 2, minute))
+      return std::nullopt;
     if (pos < text.size() && text[pos] == ':') {
       ++pos;
       if (!ReadDigits(text, pos, 2, second)) return std::nullopt;
@@ -340,7 +384,8 @@ std::optional<std::string> TVerifyValueRules::DateTimeAtPrecision(std::string_vi
     }
     if (pos != text.size()) return std::nullopt;
     for (int k = fractionLength; k < 9; ++k) fraction *= 10;
-    nanos = ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1000000000LL + fraction;
+    nanos =
+        ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1000000000LL + fraction;
   } else if (!hasDate) {
     return std::nullopt;
   }
@@ -370,7 +415,8 @@ std::optional<std::string> TVerifyValueRules::DateTimeAtPrecision(std::string_vi
     result = Padded(y, 4) + "-" + Padded(m, 2) + "-" + Padded(d, 2) + " ";
   }
   const std::int64_t seconds = nanos / 1000000000LL;
-  result += Padded(seconds / 3600, 2) + ":" + Padded(seconds / 60 % 60, 2) + ":" + Padded(seconds % 60, 2);
+  result += Padded(seconds / 3600, 2) + ":" + Padded(seconds / 60 % 60, 2) + ":" +
+            Padded(seconds % 60, 2);
   if (digits > 0) result += "." + Padded((nanos % 1000000000LL) / unit, digits);
   return result;
 }

@@ -23,7 +23,8 @@ enum class TFractionRule { Round, Truncate };
 // decided exactly as when the row was written. Both sides are then brought
 // to the destination column's type: numbers at the column's scale (float
 // and double as the server's float or double), dates and times at the
-// column's fractional precision (rounded or truncated as the server does),
+// column's fractional precision (rounded or truncated as the server does;
+// a date in the field's own date format read under that format),
 // CHAR without trailing blanks, bytes as upper-case hexadecimal digits.
 class TVerifyValueRules {
  public:
@@ -35,7 +36,8 @@ class TVerifyValueRules {
 
   // The comparable form; nullopt for NULL. `rejected` is set when the
   // writer refuses the value (the row went to the bad-records file).
-  std::optional<std::string> SourceForm(std::size_t i, std::string_view value, bool isNull, bool& rejected);
+  std::optional<std::string> SourceForm(std::size_t i, std::string_view value, bool isNull,
+                                        bool& rejected);
   std::optional<std::string> DestForm(std::size_t i, std::string_view value, bool isNull) const;
 
   // A number text at `scale` decimals, rounded half away from zero, as
@@ -44,16 +46,30 @@ class TVerifyValueRules {
   // A date, time or date-time text ("yyyy-mm-dd", "hh:mm:ss[.f]" or both,
   // a "T" between them) in the column's form at `fractionDigits`; nullopt
   // when the text is none of those.
-  static std::optional<std::string> DateTimeAtPrecision(std::string_view text, char kind, int fractionDigits,
-                                                        TFractionRule rule);
+  static std::optional<std::string> DateTimeAtPrecision(std::string_view text, char kind,
+                                                        int fractionDigits, TFractionRule rule);
 
  private:
-  enum class TForm { Text, Char, Integer, Decimal, Float, Double, Boolean, Date, DateTime, Time, Bytes };
+  enum class TForm {
+    Text,
+    Char,
+    Integer,
+    Decimal,
+    Float,
+    Double,
+    Boolean,
+    Date,
+    DateTime,
+    Time,
+    Bytes
+  };
   struct TColumn {
     TForm Form = TForm::Text;
     int Digits = 0;  // decimal scale or fractional second digits
   };
 
+  // A date in the field's own date format, as "yyyy-mm-dd hh:nn:ss.zzz".
+  std::optional<std::string> ReadUnderFieldFormat(std::size_t i, std::string_view value) const;
   static TColumn ColumnOf(TValueClass valueClass, std::string_view dbType);
   std::string Shape(const TColumn& column, std::string_view value) const;
 

@@ -22,9 +22,18 @@ TEST(VerifyValueRulesTest, NumbersAndDateTimesTakeTheDestinationsForm) {
     int scale;
     std::optional<std::string> form;
   } numbers[] = {
-      {"12.5", 2, "12.50"},       {"12.50000", 2, "12.50"}, {"-0.004", 2, "0.00"},  {"1.005", 2, "1.01"},
-      {"-1.005", 2, "-1.01"},     {"1.5e3", 0, "1500"},     {"9.995", 2, "10.00"},  {"007", 0, "7"},
-      {"+3", 1, "3.0"},           {"2.5E-1", 3, "0.250"},   {"abc", 2, std::nullopt}, {"1e", 0, std::nullopt},
+      {"12.5", 2, "12.50"},
+      {"12.50000", 2, "12.50"},
+      {"-0.004", 2, "0.00"},
+      {"1.005", 2, "1.01"},
+      {"-1.005", 2, "-1.01"},
+      {"1.5e3", 0, "1500"},
+      {"9.995", 2, "10.00"},
+      {"007", 0, "7"},
+      {"+3", 1, "3.0"},
+      {"2.5E-1", 3, "0.250"},
+      {"abc", 2, std::nullopt},
+      {"1e", 0, std::nullopt},
       {"12345678901234567890123", 0, "12345678901234567890123"},
   };
   for (const auto& c : numbers) {
@@ -66,7 +75,8 @@ class VerifyTest : public RunTest {
   }
 
   // Runs the session with Verify on.
-  std::unique_ptr<TConvertSessionExecutor> RunVerified(TConvertSession& session, RecordingOutputer& outputer) {
+  std::unique_ptr<TConvertSessionExecutor> RunVerified(TConvertSession& session,
+                                                       RecordingOutputer& outputer) {
     session.MiscOptions().Verify = true;
     auto executor = NewExecutor();
     executor->SetSession(&session);
@@ -88,23 +98,29 @@ TEST_F(VerifyTest, ACleanCopyVerifiesWithoutDifference) {
     std::string rows;
     std::string destColumns;
     std::string line;
+    // The date format of the destination field "d", when not detected.
+    std::string dateFormat;
   } cases[] = {
       {"verify_int",
-       "id int primary key, t nvarchar(20), n nvarchar(10), d datetime, z nvarchar(30), m decimal(10,2), "
-       "c nchar(5), b varbinary(8), f bit, x float, e datetime2(7)",
-       "(1, N'Grüße ✓', N'12', '2024-01-02 03:04:05.123', N'2020-05-06 07:08:09', 12.5, N'ab', 0x00FF10, 1, 0.1, "
-       "'2024-03-04 05:06:07.1234567'),"
-       "(2, N'(null)', N'null', '2024-06-30 23:59:59.997', N'1900-01-01', -0.25, N'', 0x, 0, 1e300, "
-       "'2024-03-04 05:06:07.9999999'),"
+       "id int primary key, t nvarchar(20), n nvarchar(10), d datetime, z nvarchar(30), "
+       "m decimal(10,2), c nchar(5), b varbinary(8), f bit, x float, e datetime2(7)",
+       "(1, N'Grüße ✓', N'12', '2024-01-02 03:04:05.123', N'2020-05-06 07:08:09', 12.5, N'ab', "
+       "0x00FF10, 1, 0.1, '2024-03-04 05:06:07.1234567'),"
+       "(2, N'(null)', N'null', '2024-06-30 23:59:59.997', N'1900-01-01', -0.25, N'', 0x, 0, "
+       "1e300, '2024-03-04 05:06:07.9999999'),"
        "(3, NULL, N'N/A', NULL, N'0000-00-00 00:00:00.0', NULL, NULL, NULL, NULL, NULL, NULL),"
        "(4, N'null', N'--', '1999-12-31', N'', 0, N'x y', 0xABCDEF, 1, -2.5e-7, '2000-01-01')",
-       "id int primary key, t varchar(20), n int, d datetime, z datetime, m decimal(12,4), c char(5), "
-       "b varbinary(8), f tinyint(1), x double, e datetime(3)",
-       "Verified 4 rows: 0 missing, 0 different, 0 only in the destination"},
+       "id int primary key, t varchar(20), n int, d datetime, z datetime, m decimal(12,4), "
+       "c char(5), b varbinary(8), f tinyint(1), x double, e datetime(3)",
+       "Verified 4 rows: 0 missing, 0 different, 0 only in the destination", ""},
       {"verify_text", "code nvarchar(10) primary key, v int", "(N'b', 2), (N'a', 1), (N'é', 3)",
-       "code varchar(10) primary key, v int", "Verified 3 rows, compared by count and digest: no difference"},
-      {"verify_nokey", "v int, w nvarchar(10)", "(1, N'x'), (1, N'x'), (2, NULL)", "v int, w varchar(10)",
-       "Verified 3 rows, compared by count and digest: no difference"},
+       "code varchar(10) primary key, v int",
+       "Verified 3 rows, compared by count and digest: no difference", ""},
+      {"verify_nokey", "v int, w nvarchar(10)", "(1, N'x'), (1, N'x'), (2, NULL)",
+       "v int, w varchar(10)", "Verified 3 rows, compared by count and digest: no difference", ""},
+      {"verify_format", "id int primary key, d nvarchar(20)",
+       "(1, N'05.03.2020'), (2, N'31.12.1999'), (3, N'null')", "id int primary key, d date",
+       "Verified 3 rows: 0 missing, 0 different, 0 only in the destination", "dd.mm.yyyy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +130,13 @@ TEST_F(VerifyTest, ACleanCopyVerifiesWithoutDifference) {
     target_.Exec("drop table if exists " + c.name + "_dest");
     target_.Exec("create table " + c.name + "_dest (" + c.destColumns + ")");
     auto session = TableSession(c.name, c.name + "_dest", kLoadTypeReplace);
+    if (!c.dateFormat.empty()) {
+      TDestOptions& dest = session->DestSetOptions().DestOptions();
+      const TStringList names = dest.FieldNames();
+      dest.ClearFields();
+      for (std::size_t f = 0; f < names.Count(); ++f)
+        dest.AddField({names[f], names[f] == "d" ? c.dateFormat : "", "", false});
+    }
     RecordingOutputer outputer;
     auto executor = RunVerified(*session, outputer);
     std::string differences;
@@ -135,19 +158,26 @@ TEST_F(VerifyTest, ADeletedAChangedAndAnAddedRowAreEachFound) {
     std::vector<std::string> lines;
     std::vector<std::string> fileLines;
   } cases[] = {
-      {kLoadTypeReplace, "int primary key",
+      {kLoadTypeReplace,
+       "int primary key",
        {"Verified 6 rows: 1 missing, 1 different, 1 only in the destination", "Missing keys: 3",
         "Different keys: 5", "Keys only in the destination: 1001"},
-       {"\xEF\xBB\xBF" "Kind,Key,Column,Source value,Destination value", "missing,3,,,", "different,5,a,a5,changed",
-        "only in destination,1001,,,"}},
-      {kLoadTypeAppend, "int primary key",
+       {"\xEF\xBB\xBF"
+        "Kind,Key,Column,Source value,Destination value",
+        "missing,3,,,", "different,5,a,a5,changed", "only in destination,1001,,,"}},
+      {kLoadTypeAppend,
+       "int primary key",
        {"Verified 6 rows: 1 missing, 1 different", "Missing keys: 3", "Different keys: 5"},
-       {"\xEF\xBB\xBF" "Kind,Key,Column,Source value,Destination value", "missing,3,,,",
-        "different,5,a,a5,changed"}},
-      {kLoadTypeReplace, "int",
-       {"Verified 6 rows, compared by count and digest: the destination holds as many rows, but their values "
+       {"\xEF\xBB\xBF"
+        "Kind,Key,Column,Source value,Destination value",
+        "missing,3,,,", "different,5,a,a5,changed"}},
+      {kLoadTypeReplace,
+       "int",
+       {"Verified 6 rows, compared by count and digest: the destination holds as many rows, but "
+        "their values "
         "differ"},
-       {"\xEF\xBB\xBF" "Kind,Key,Column,Source value,Destination value",
+       {"\xEF\xBB\xBF"
+        "Kind,Key,Column,Source value,Destination value",
         "count and digest,,,6 rows,6 rows"}},
   };
   for (const auto& c : cases) {
@@ -163,7 +193,8 @@ TEST_F(VerifyTest, ADeletedAChangedAndAnAddedRowAreEachFound) {
     target_.Exec("update verify_diff_dest set a = 'changed' where id = 5");
     target_.Exec("insert into verify_diff_dest values (1001, 'a1001', 1001)");
     TConvertItem& item = executor->ConvertItem();
-    TVerifyItem verified{item.SourceOptions, item.DestOptions, item.RowsSelectOptions, item.DataWriter()};
+    TVerifyItem verified{item.SourceOptions, item.DestOptions, item.RowsSelectOptions,
+                         item.DataWriter()};
     TItemVerifier verifier(verified);
     const TVerifyReport report = verifier.Run();
     EXPECT_EQ(report.Lines(), c.lines);
@@ -179,25 +210,29 @@ TEST_F(VerifyTest, ADeletedAChangedAndAnAddedRowAreEachFound) {
 TEST_F(VerifyTest, ADifferenceMakesTheItemPartlyAndTheRunNotWhole) {
   MakeSource("verify_run", 4);
   MakeDest("verify_run_dest");
-  target_.Exec("create trigger verify_run_change before insert on verify_run_dest for each row "
-               "begin if new.id = 2 then set new.v = 20; end if; end");
+  target_.Exec(
+      "create trigger verify_run_change before insert on verify_run_dest for each row "
+      "begin if new.id = 2 then set new.v = 20; end if; end");
   auto session = TableSession("verify_run", "verify_run_dest", kLoadTypeReplace);
   RecordingOutputer outputer;
   auto executor = RunVerified(*session, outputer);
-  EXPECT_TRUE(outputer.Has("Verified 4 rows: 0 missing, 1 different, 0 only in the destination")) << outputer.Text();
+  EXPECT_TRUE(outputer.Has("Verified 4 rows: 0 missing, 1 different, 0 only in the destination"))
+      << outputer.Text();
   EXPECT_TRUE(outputer.Has("Different keys: 2")) << outputer.Text();
   EXPECT_TRUE(outputer.Has("Please see the verification file: " + VerifyFile("verify_run") + "."));
   EXPECT_EQ(executor->Outcome(), TRunOutcome::VerifyFailed);
   EXPECT_EQ(FileLines(VerifyFile("verify_run")).at(1), "different,2,v,2,20");
 
   // Rows rejected into the bad-records file are missing, and said so.
-  MakeSource("verify_bad", 5, [](int id) { return id == 4 ? std::string("x") : std::to_string(id); });
+  MakeSource("verify_bad", 5,
+             [](int id) { return id == 4 ? std::string("x") : std::to_string(id); });
   MakeDest("verify_bad_dest");
   auto bad = TableSession("verify_bad", "verify_bad_dest", kLoadTypeReplace);
   RecordingOutputer badOutput;
   auto badRun = RunVerified(*bad, badOutput);
-  EXPECT_TRUE(badOutput.Has(
-      "Verified 5 rows: 1 missing (1 rejected into the bad-records file), 0 different, 0 only in the destination"))
+  EXPECT_TRUE(
+      badOutput.Has("Verified 5 rows: 1 missing (1 rejected into the bad-records file), 0 "
+                    "different, 0 only in the destination"))
       << badOutput.Text();
   EXPECT_TRUE(badOutput.Has("Missing keys: 4")) << badOutput.Text();
   EXPECT_EQ(badRun->Outcome(), TRunOutcome::RowsRejected);
