@@ -213,7 +213,8 @@ bool TConvertSessionExecutor::VerifyCurrentItem() {
   if (!item_.FinishesWriter) {
     // The rows may still wait in the writer, which the next source goes on
     // filling.
-    OutputLine("Verify failed: the table's writer stays open for the next source");
+    OutputLine("Verify failed: the rows of this source are not verified, since the table's writer stays open "
+               "for the next source");
     anyVerifyFailed_ = true;
     return true;
   }

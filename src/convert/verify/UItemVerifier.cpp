@@ -138,7 +138,8 @@ void TItemVerifier::Verify(TVerifyReport& report, TVerifyFile& file) {
   rules_ = std::make_unique<TVerifyValueRules>(creator, FractionRuleOf(destConnection));
 
   // The whole source of the item, as the session defines it.
-  TDBObjectFactory& sourceSide = RequireSourceDBObjectFactory("TItemVerifier");
+  TDBObjectFactory& sourceSide =
+      item_.SourceSide ? *item_.SourceSide : RequireSourceDBObjectFactory("TItemVerifier");
   const std::unique_ptr<TDBHelper> sourceHelper =
       TDBObjectFactory::NewDBHelper(sourceSide.GetDBType());
   std::string sourceSql;
@@ -171,7 +172,9 @@ void TItemVerifier::Verify(TVerifyReport& report, TVerifyFile& file) {
   sourceColumns_ = positions;
 
   // The key: the destination's primary key, else the update key.
-  TDBDictionary& dictionary = RequireTargetDBObjectFactory("TItemVerifier").GetDBDictionary();
+  TDBDictionary& dictionary =
+      (item_.TargetSide ? *item_.TargetSide : RequireTargetDBObjectFactory("TItemVerifier"))
+          .GetDBDictionary();
   const std::string schema =
       destStruct.Schema.empty() ? dictionary.GetDefaultSchema() : destStruct.Schema;
   const TTableInfo info = dictionary.GetTableInfo(schema, destStruct.TableName);

@@ -11,6 +11,7 @@
 namespace larkspan {
 
 class TConvertRowsSelectOptions;
+class TDBObjectFactory;
 class TDataWriter;
 class TDestOptions;
 class TSourceOptions;
@@ -30,6 +31,9 @@ struct TVerifyItem {
   std::int64_t Rejected = 0;
   // Other sources write into the same table (many into one).
   bool SharedDestination = false;
+  // The sides to read through; null for the published ones.
+  TDBObjectFactory* SourceSide = nullptr;
+  TDBObjectFactory* TargetSide = nullptr;
 };
 
 // Reads back what an item wrote and compares it with the whole source of

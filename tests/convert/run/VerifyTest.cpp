@@ -238,5 +238,27 @@ TEST_F(VerifyTest, ADifferenceMakesTheItemPartlyAndTheRunNotWhole) {
   EXPECT_EQ(badRun->Outcome(), TRunOutcome::RowsRejected);
 }
 
+// Many sources into one table: only the source that closes the table's
+// writer can be read back, and rows of the other sources there are no
+// difference; the sources before it are reported as not verified.
+TEST_F(VerifyTest, ManySourcesIntoOneTableVerifyTheLastSource) {
+  MakeSource("verify_many_a", 3);
+  source_.Exec("if object_id('verify_many_b') is not null drop table verify_many_b");
+  source_.Exec("create table verify_many_b (id int, a nvarchar(20), v nvarchar(20))");
+  source_.Exec("insert into verify_many_b values (11, N'b11', N'11'), (12, N'b12', N'12')");
+  MakeDest("verify_many_dest");
+  auto session =
+      SetSession({"verify_many_a", "verify_many_b"}, "verify_many_dest", kLoadTypeReplace);
+  RecordingOutputer outputer;
+  auto executor = RunVerified(*session, outputer);
+  EXPECT_TRUE(outputer.Has(
+      "Verify failed: the rows of this source are not verified, since the table's writer "
+      "stays open for the next source"))
+      << outputer.Text();
+  EXPECT_TRUE(outputer.Has("Verified 2 rows: 0 missing, 0 different")) << outputer.Text();
+  EXPECT_EQ(executor->Outcome(), TRunOutcome::VerifyFailed);
+  EXPECT_EQ(DestIds("verify_many_dest"), (std::vector<int>{1, 2, 3, 11, 12}));
+}
+
 }  // namespace
 }  // namespace larkspan::test
