@@ -137,13 +137,21 @@ TEST_F(VerifyTest, ACleanCopyVerifiesWithoutDifference) {
       for (std::size_t f = 0; f < names.Count(); ++f)
         dest.AddField({names[f], names[f] == "d" ? c.dateFormat : "", "", false});
     }
-    RecordingOutputer outputer;
-    auto executor = RunVerified(*session, outputer);
-    std::string differences;
-    for (const std::string& line : FileLines(VerifyFile(c.name))) differences += line + "\n";
-    EXPECT_TRUE(outputer.Has(c.line)) << outputer.Text() << differences;
-    EXPECT_EQ(executor->Outcome(), TRunOutcome::Success);
-    EXPECT_FALSE(std::filesystem::exists(VerifyFile(c.name)));
+    // Date-times read as the reader's text (the program's way) or as the
+    // client library gives them.
+    const bool readAsText = TConvertGlobalStore::ReadDateTimeAsText();
+    for (bool asText : {false, true}) {
+      SCOPED_TRACE(asText);
+      TConvertGlobalStore::SetReadDateTimeAsText(asText);
+      RecordingOutputer outputer;
+      auto executor = RunVerified(*session, outputer);
+      std::string differences;
+      for (const std::string& line : FileLines(VerifyFile(c.name))) differences += line + "\n";
+      EXPECT_TRUE(outputer.Has(c.line)) << outputer.Text() << differences;
+      EXPECT_EQ(executor->Outcome(), TRunOutcome::Success);
+      EXPECT_FALSE(std::filesystem::exists(VerifyFile(c.name)));
+    }
+    TConvertGlobalStore::SetReadDateTimeAsText(readAsText);
   }
 }
 
