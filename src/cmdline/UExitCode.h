@@ -15,7 +15,7 @@ enum class TExitCode : int {
   ParameterError = 2,
   LogonFailed = 3,
   // The conversion ran but not wholly: rows rejected, the error limit, an
-  // item failed, or stopped.
+  // item failed, verify found differences, or stopped.
   NotWhole = 4,
 };
 

@@ -46,7 +46,7 @@ TEST(ExitCode, TheLowestNonZeroCodeWins) {
   const std::pair<TRunOutcome, TExitCode> outcomes[] = {
       {TRunOutcome::Success, Success},       {TRunOutcome::RowsRejected, NotWhole},
       {TRunOutcome::ErrorLimit, NotWhole},   {TRunOutcome::ItemFailed, NotWhole},
-      {TRunOutcome::Stopped, NotWhole},
+      {TRunOutcome::Stopped, NotWhole},      {TRunOutcome::VerifyFailed, NotWhole},
   };
   for (const auto& [outcome, code] : outcomes) EXPECT_EQ(ExitCodeOf(outcome), code);
 }

@@ -9,6 +9,7 @@
 #include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "common/TestConnections.h"
+#include "platform/data/Connection.h"
 #include "support/TestServers.h"
 
 extern char** environ;
@@ -118,6 +119,57 @@ TEST_F(ProgramTest, AFailedStatementEndsWithTheNotWholeCode) {
   test::WriteBytes(folder_.File("ok.sql"), "SELECT 1;\n");
   EXPECT_EQ(Run(params).exitCode, 0);
   EXPECT_NE(test::ReadBytes(log).find("[error]\texception: "), std::string::npos);
+}
+
+// verify=1: a value the server changes on the way (here a trigger) is
+// found, and the run ends with the "not whole" code; without verify the
+// same run succeeds.
+TEST_F(ProgramTest, VerifyFindsADifferenceAndEndsWithTheNotWholeCode) {
+  auto& server = testsupport::TestMariaDb::Shared();
+  auto& standIn = testsupport::TestMsSqlStandIn::Shared();
+  data::TConnection source("SQL Server");
+  test::ConnectMsSql(source);
+  source.ExecSQL("if object_id('program_verify') is not null drop table program_verify");
+  source.ExecSQL("create table program_verify (id int primary key, v int)");
+  source.ExecSQL("insert into program_verify values (1, 10), (2, 20), (3, 30)");
+  auto target = test::OpenMysql();
+  target->ExecSQL("drop table if exists program_verify_dest");
+  target->ExecSQL("create table program_verify_dest (id int primary key, v int)");
+  target->ExecSQL("create trigger program_verify_change before insert on program_verify_dest for each row "
+                  "begin if new.id = 2 then set new.v = 21; end if; end");
+  const std::string session = folder_.File("verify.uld");
+  test::WriteBytes(session, "[Load]\r\nConvertType=TableToTable\r\nSourceSchema=dbo\r\nSourceTable=program_verify\r\n"
+                            "DestSchema=" + server.Database() + "\r\nDestTable=program_verify_dest\r\nLoadType=1\r\n");
+  const std::string log = folder_.File("verify.log");
+  const std::vector<std::string> params = {
+      "mssql_server=" + standIn.Host(),
+      "mssql_port=" + std::to_string(standIn.Port()),
+      "mssql_username=" + standIn.User(),
+      "mssql_password=" + standIn.Password(),
+      "mssql_auth=server",
+      "mssql_database=master",
+      "mysql_server=" + server.Host(),
+      "mysql_port=" + std::to_string(server.Port()),
+      "mysql_username=" + server.User(),
+      "mysql_password=" + server.Password(),
+      "mysql_database=" + server.Database(),
+      "session=" + session,
+      "logfile=" + log,
+  };
+  const std::string verifyFile = userFolders_.Root() + "/Documents/Larkspan/dbo.program_verify_verify.csv";
+  const struct {
+    std::vector<std::string> extra;
+    int exitCode;
+    bool fileMade;
+  } cases[] = {{{}, 0, false}, {{"verify=1"}, 4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exitCode);
+    std::vector<std::string> run = params;
+    run.insert(run.end(), c.extra.begin(), c.extra.end());
+    const Ending ending = Run(run);
+    EXPECT_EQ(ending.exitCode, c.exitCode) << ending.out << ending.err << test::ReadBytes(log);
+    EXPECT_EQ(test::ReadBytes(verifyFile).find("different,2,v,20,21") != std::string::npos, c.fileMade);
+  }
 }
 
 }  // namespace

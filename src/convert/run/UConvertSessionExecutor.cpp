@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "convert/options/UConvertMiscOptions.h"
 #include "convert/options/UDestOptions.h"
 #include "convert/options/UDestSetOptions.h"
 #include "convert/options/USourceOptions.h"
@@ -10,6 +11,7 @@
 #include "convert/run/UConvertOutputer.h"
 #include "convert/session/UConvertSession.h"
 #include "convert/session/UDataConvertModel.h"
+#include "convert/verify/UItemVerifier.h"
 #include "db/UDBGlobalStore.h"
 #include "db/UDBObjectFactory.h"
 #include "log/ULog.h"
@@ -52,6 +54,7 @@ bool TConvertSessionExecutor::Execute() {
   stopped_ = false;
   anyItemFailed_ = false;
   anyErrorLimit_ = false;
+  anyVerifyFailed_ = false;
   converter_.ResetRunCounts();
   bool result = false;
   try {
@@ -81,6 +84,7 @@ TRunOutcome TConvertSessionExecutor::DecideOutcome(bool completed) const {
   if (!completed || anyItemFailed_) return TRunOutcome::ItemFailed;
   if (anyErrorLimit_) return TRunOutcome::ErrorLimit;
   if (rowCounts_.Rejected > 0 || converter_.BadFileFailed()) return TRunOutcome::RowsRejected;
+  if (anyVerifyFailed_) return TRunOutcome::VerifyFailed;
   return TRunOutcome::Success;
 }
 
@@ -197,9 +201,38 @@ bool TConvertSessionExecutor::ConvertCurrentItem(int index, const std::string& n
     anyItemFailed_ = true;
     return false;
   }
-  const bool partly = stopped || hadErrors;
+  const bool verifyFailed = !stopped && !converter_.StoppedByErrorLimit() && VerifyCurrentItem();
+  const bool partly = stopped || hadErrors || verifyFailed;
   if (partly) failedNames_.push_back(name);
   ReportItemStatus(partly ? "Partly" : "Success");
+  return true;
+}
+
+bool TConvertSessionExecutor::VerifyCurrentItem() {
+  if (!item_.MiscOptions || !item_.MiscOptions->Verify || !item_.DestOptions->NeedWrite()) return false;
+  if (!item_.FinishesWriter) {
+    // The rows may still wait in the writer, which the next source goes on
+    // filling.
+    OutputLine("Verify failed: the rows of this source are not verified, since the table's writer stays open "
+               "for the next source");
+    anyVerifyFailed_ = true;
+    return true;
+  }
+  TVerifyItem verified;
+  verified.Source = item_.SourceOptions;
+  verified.Dest = item_.DestOptions;
+  verified.RowsSelect = item_.RowsSelectOptions;
+  verified.Writer = item_.DataWriter();
+  verified.Rejected = converter_.Status().ErrorCount;
+  verified.SharedDestination =
+      item_.DestOptions->RunFlags.ManyToOne || (Session()->ConvertTypeOptions().IsNTo1() && itemCount_ > 1);
+  TItemVerifier verifier(verified);
+  const TVerifyReport report = verifier.Run();
+  for (const std::string& line : report.Lines()) OutputLine(line);
+  if (!report.Failed()) return false;
+  anyVerifyFailed_ = true;
+  if (report.Failure.empty()) OutputLine("Please see the verification file: " + verifier.FileName() + ".");
+  TLog::GetGlobalLogger().Error("Verify of " + Session()->GetCurrentItemName() + ": " + report.Lines().front());
   return true;
 }
 

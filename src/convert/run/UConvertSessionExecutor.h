@@ -72,6 +72,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
   void ReportStoppedOnce();
   void CloseSharedWriter();
   TRunOutcome DecideOutcome(bool completed) const;
+  // With Verify on, reads back what the finished item wrote and reports
+  // the comparison; true when it found a difference or could not verify.
+  bool VerifyCurrentItem();
 
   TConvertItem item_;
   TGridDataConverter converter_;
@@ -85,6 +88,7 @@ class TConvertSessionExecutor : public TSessionExecutor {
   bool stopped_ = false;
   bool anyItemFailed_ = false;
   bool anyErrorLimit_ = false;
+  bool anyVerifyFailed_ = false;
   TRunOutcome outcome_ = TRunOutcome::Success;
 };
 

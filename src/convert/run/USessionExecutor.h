@@ -19,6 +19,9 @@ enum class TRunOutcome {
   ItemFailed,
   // Stop was called.
   Stopped,
+  // Every row went through, but verifying the copy found a difference or
+  // could not be done.
+  VerifyFailed,
 };
 
 // Runs every item of a session and tells an outputer about it. The runners
