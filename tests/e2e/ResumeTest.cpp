@@ -55,8 +55,9 @@ bool WaitForRowsInFlight(const TestMariaDb& server, RunningProgram& program) {
 
 // The numbers of a one-row result.
 std::vector<std::int64_t> Numbers(data::TConnection& connection, const std::string& sql) {
+  const Rows rows = QueryRows(connection, sql);
   std::vector<std::int64_t> numbers;
-  for (const auto& value : QueryRows(connection, sql).at(0)) numbers.push_back(value ? std::stoll(*value) : -1);
+  for (const auto& value : rows.at(0)) numbers.push_back(value ? std::stoll(*value) : -1);
   return numbers;
 }
 
