@@ -129,5 +129,42 @@ TEST_F(ResumeTest, ARunStoppedBySigtermAndResumedLeavesTheDestinationEqualToTheS
   ExpectDestinationEqualsSource();
 }
 
+// Many tables into many: each item decides for itself. A table the run
+// creates starts from the first key and is resumed by the next run; a
+// table without a key fails its item and is left as it was.
+TEST_F(ResumeTest, EachItemOfManyTablesResumesOrFailsOnItsOwn) {
+  for (const char* table : {"e2e_resume_a", "e2e_resume_b"}) {
+    SourceSql().ExecSQL(std::string("IF OBJECT_ID('dbo.") + table + "') IS NOT NULL DROP TABLE dbo." + table);
+    SourceSql().ExecSQL(std::string("CREATE TABLE dbo.") + table +
+                        " (id int NOT NULL PRIMARY KEY, name varchar(20) NOT NULL)");
+    SourceSql().ExecSQL(std::string("INSERT INTO dbo.") + table +
+                        " VALUES (3, 'c'), (1, 'a'), (2, 'b'), (5, 'e'), (4, 'd')");
+  }
+  TargetSql().ExecSQL("DROP TABLE IF EXISTS e2e_resume_a");
+  TargetSql().ExecSQL("DROP TABLE IF EXISTS e2e_resume_b_nokey");
+  TargetSql().ExecSQL("CREATE TABLE e2e_resume_b_nokey (id int, name varchar(20))");
+  TargetSql().ExecSQL("INSERT INTO e2e_resume_b_nokey VALUES (1, 'kept')");
+  const std::string session =
+      SessionKeys::TableSetToTableSet("dbo", "e2e_resume_a,e2e_resume_b", DestSchema(), "Append",
+                                      "-1;e2e_resume_a;To Be Created|-1;e2e_resume_b;e2e_resume_b_nokey")
+          .Write(File("many.ula"));
+  const std::string refusal =
+      "Resume needs a one-column integer primary key in the destination table `e2e_resume_b_nokey`; it has no "
+      "primary key.";
+
+  EXPECT_EQ(Run({"session=" + session, "resume=1"}).exitCode, 4) << test::ReadBytes(LogFile());
+  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Resumed: the destination is empty, copying from the first key",
+                                          refusal, "End Convert"}));
+  EXPECT_EQ(QueryRows(TargetSql(), "SELECT id FROM e2e_resume_a ORDER BY id"),
+            (Rows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}));
+  EXPECT_EQ(QueryRows(TargetSql(), "SELECT id, name FROM e2e_resume_b_nokey"), (Rows{{"1", "kept"}}));
+
+  SourceSql().ExecSQL("INSERT INTO dbo.e2e_resume_a VALUES (7, 'g'), (6, 'f')");
+  EXPECT_EQ(Run({"session=" + session, "resume=1"}).exitCode, 4) << test::ReadBytes(LogFile());
+  EXPECT_TRUE(HasLinesInOrder(LogFile(), {"Resumed after key 5", refusal, "End Convert"}));
+  EXPECT_EQ(QueryRows(TargetSql(), "SELECT id, name FROM e2e_resume_a ORDER BY id"),
+            (Rows{{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"5", "e"}, {"6", "f"}, {"7", "g"}}));
+}
+
 }  // namespace
 }  // namespace larkspan::e2e
