@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "convert/read/UDBReader.h"
@@ -107,6 +108,11 @@ TEST_F(ResumeTest, AnItemThatCannotResumeFailsBeforeTouchingTheDestination) {
        },
        "Resume needs the key `id` of the destination table `resume_refused_dest` written from a source column; "
        "the field map leaves it out."},
+      {"SQL file", kLoadTypeAppend, "", [this](TConvertSession& session) {
+         dynamic_cast<TTableDestOptions&>(session.DestSetOptions().DestOptions()).TableOptions().SqlFileName =
+             folders_.Root() + "/resume.sql";
+       },
+       "Resume needs a destination table; this item writes the SQL file \"" + folders_.Root() + "/resume.sql\"."},
       {"row window", kLoadTypeAppend, "", [](TConvertSession& session) {
          session.RowsSelectOptions().RowsType = "Part";
          session.RowsSelectOptions().RowsToSkip = 2;
@@ -142,6 +148,7 @@ TEST_F(ResumeTest, AnItemThatCannotResumeFailsBeforeTouchingTheDestination) {
     EXPECT_EQ(query.Field(0).AsLargeInt(), 3);
     EXPECT_EQ(query.Field(1).AsLargeInt(), 3);
   }
+  EXPECT_FALSE(std::filesystem::exists(folders_.Root() + "/resume.sql"));
 }
 
 // Many sources into one table: every item fails on its own, and nothing
