@@ -1,8 +1,12 @@
 #include "convert/options/UQuerySourceOptions.h"
 
+#include <stdexcept>
+
 #include "convert/options/USourceSide.h"
 #include "convert/read/UDBReader.h"
+#include "convert/read/UOuterOrderBy.h"
 #include "convert/session/UDBConvertObjectFactory.h"
+#include "db/UDBObjectFactory.h"
 #include "platform/Utf8.h"
 #include "schema/UDBTableStruct.h"
 
@@ -11,8 +15,11 @@ namespace larkspan {
 TQuerySourceOptions::TQuerySourceOptions() {
   DefaultDestName = "Data";
   OriginName = "Data";
+  TDBObjectFactory& side = RequireSourceDBObjectFactory("TQuerySourceOptions");
+  dbType_ = side.GetDBType();
+  helper_ = TDBObjectFactory::NewDBHelper(dbType_);
   auto tableStruct = std::make_unique<TDBTableStruct>();
-  tableStruct->SetFactory(&RequireSourceDBObjectFactory("TQuerySourceOptions"));
+  tableStruct->SetFactory(&side);
   dbTableStruct_ = tableStruct.get();
   SetTableStruct(std::move(tableStruct));
   std::unique_ptr<TDBReader> reader =
@@ -67,7 +74,31 @@ void TQuerySourceOptions::SetItemName(const std::string& name) {
 
 void TQuerySourceOptions::PrepareDataReader() {
   dbReader_->SourceKind = "Query";
+  dbReader_->SQL = RunKeyRange() ? NarrowedStatement(*RunKeyRange()) : GetStatement();
+}
+
+void TQuerySourceOptions::PrepareInfoReader() {
+  dbReader_->SourceKind = "Query";
   dbReader_->SQL = GetStatement();
+}
+
+std::string TQuerySourceOptions::NarrowedStatement(const TSourceKeyRange& range) const {
+  const std::string statement = GetStatement();
+  const TOuterLevel level = ScanOuterLevel(statement, data::SqlDialectOf(dbType_));
+  if (level.SeveralStatements) {
+    throw std::runtime_error(
+        "Resume reads the query's rows in key order, which needs a single statement; this query "
+        "holds several.");
+  }
+  if (level.HasOrderBy()) {
+    throw std::runtime_error(
+        "Resume reads the query's rows in key order and cannot keep the query's own ORDER BY; "
+        "remove it from the query.");
+  }
+  const std::string key = helper_->QuoteName(range.Column);
+  std::string sql = "select * from (" + statement + "\n) t";
+  if (!range.After.empty()) sql += " where " + key + " > " + range.After;
+  return sql + " order by " + key;
 }
 
 bool TQuerySourceOptions::HasSource() const { return !GetStatement().empty(); }

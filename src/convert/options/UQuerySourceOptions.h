@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "convert/options/USourceOptions.h"
@@ -7,6 +8,7 @@
 
 namespace larkspan {
 
+class TDBHelper;
 class TDBReader;
 class TDBTableStruct;
 
@@ -43,12 +45,21 @@ public:
   void SetItemName(const std::string& name) override;
 
 protected:
+  // The statement; with a run key range, wrapped as "select * from (<the
+  // statement>\n) t where <key> > <after> order by <key>". A statement with
+  // its own outer ORDER BY (which a derived table may not hold) or more
+  // than one statement cannot be wrapped and fails saying so.
   void PrepareDataReader() override;
+  void PrepareInfoReader() override;
   // The query's result columns, all of them.
   void ApplySelectedColumns() override;
 
 private:
+  std::string NarrowedStatement(const TSourceKeyRange& range) const;
+
   TSourceQueryOptions queryOptions_;
+  std::unique_ptr<TDBHelper> helper_;
+  std::string dbType_;
   TDBTableStruct* dbTableStruct_ = nullptr;
   TDBReader* dbReader_ = nullptr;
 };

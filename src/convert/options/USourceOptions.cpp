@@ -149,6 +149,22 @@ TDataReader& TSourceOptions::GetDataReader() {
   return adapter_.NewReader(*dataReader_, SelectedColumns);
 }
 
+void TSourceOptions::NarrowRunReader(const TSourceKeyRange& range) {
+  runKeyRange_ = range;
+  try {
+    PrepareDataReader();
+  } catch (...) {
+    runKeyRange_.reset();
+    throw;
+  }
+}
+
+void TSourceOptions::ClearRunNarrowing() {
+  if (!runKeyRange_) return;
+  runKeyRange_.reset();
+  if (HasSource()) PrepareDataReader();
+}
+
 TStringList TSourceOptions::GetSelectedColumnNames() const {
   TStringList names;
   for (int position : CheckedSelection(false))

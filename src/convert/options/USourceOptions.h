@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ class TTableStruct;
 inline constexpr const char* kColumnsKey = "Columns";
 inline constexpr const char* kSelectedColumnNamesKey = "SelectedColumnNames";
 inline constexpr const char* kMapColumnsKey = "MapColumns";
+
+// The source rows a resumed run still copies: those whose Column is above
+// After (an integer literal; empty: every row), in the order of Column.
+struct TSourceKeyRange {
+  std::string Column;
+  std::string After;
+};
 
 // One source item: which of its columns are converted, its column names and
 // a few sample rows as last read, the row source of a run and the
@@ -74,6 +82,12 @@ public:
   void PrepareConvert();
   // The row source of the run.
   virtual TDataReader& GetDataReader();
+  // Narrows the run's reader to a key range, until ClearRunNarrowing.
+  // Only the reader of the run is narrowed: previews, the session's
+  // statement and a later PrepareConvert read the whole source. A source
+  // that cannot be narrowed fails saying why.
+  void NarrowRunReader(const TSourceKeyRange& range);
+  void ClearRunNarrowing();
 
   int SelectedColumnCount() const { return static_cast<int>(SelectedColumns.Count()); }
   int OriginColumnCount() const { return static_cast<int>(OriginColumnNames.Count()); }
@@ -120,6 +134,7 @@ protected:
   void UpdateTableStruct() { ApplySelectedColumns(); }
 
   TPartColumnDataReaderAdapter& ColumnAdapter() { return adapter_; }
+  const std::optional<TSourceKeyRange>& RunKeyRange() const { return runKeyRange_; }
 
 private:
   // The selection as positions in OriginColumnNames, found by the stored
@@ -130,6 +145,7 @@ private:
   std::unique_ptr<TTableStruct> tableStruct_;
   std::unique_ptr<TDataReader> dataReader_;
   TPartColumnDataReaderAdapter adapter_;
+  std::optional<TSourceKeyRange> runKeyRange_;
 };
 
 }  // namespace larkspan

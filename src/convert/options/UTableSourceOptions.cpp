@@ -84,6 +84,11 @@ void TTableSourceOptions::PrepareInfoReader() {
 void TTableSourceOptions::PrepareDataReader() {
   std::string sql;
   GetSelectSQL(sql);
+  if (const auto& range = RunKeyRange()) {
+    const std::string key = helper_->QuoteName(range->Column);
+    if (!range->After.empty()) sql += " where " + key + " > " + range->After;
+    sql += " order by " + key;
+  }
   PrepareReader(sql);
 }
 

@@ -52,6 +52,8 @@ public:
   void SetItemName(const std::string& name) override;
 
 protected:
+  // GetSelectSQL; with a run key range, + " where <key> > <after>" (left
+  // out without a lower bound) + " order by <key>".
   void PrepareDataReader() override;
   void PrepareInfoReader() override;
   // The table's structure from the database, restricted to the selection.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "convert/read/UOuterOrderBy.h"
 #include "convert/session/UConvertGlobalStore.h"
 #include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
@@ -21,51 +22,6 @@ bool IsBinaryValueType(data::TFieldType type) {
   using enum data::TFieldType;
   return type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftGraphic ||
          type == ftTypedBinary || type == ftOraBlob;
-}
-
-bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '@' || c == '#' || c == '$';
-}
-
-// The statement without a final ORDER BY of its own (outside brackets,
-// literals and comments) when nothing at its level limits the rows (TOP,
-// OFFSET, LIMIT, FETCH): the order does not change the count, and SQL Server
-// refuses an ORDER BY inside a derived table (error 1033).
-std::string_view WithoutTrailingOrderBy(std::string_view sql, data::TSqlDialect dialect) {
-  std::size_t orderBy = std::string_view::npos;
-  bool limited = false;
-  int depth = 0;
-  std::string_view previousWord;
-  for (std::size_t pos = 0; pos < sql.size();) {
-    const data::TSqlPiece piece = data::NextSqlPiece(sql, pos, dialect);
-    if (piece.Kind != data::TSqlPieceKind::Code) {
-      pos = piece.End;
-      continue;
-    }
-    const char c = sql[pos];
-    if (!IsWordChar(c)) {
-      if (c == '(') ++depth;
-      if (c == ')') --depth;
-      pos = piece.End;
-      continue;
-    }
-    std::size_t end = pos;
-    while (end < sql.size() && IsWordChar(sql[end])) ++end;
-    const std::string_view word = sql.substr(pos, end - pos);
-    if (depth == 0) {
-      if (SameTextAscii(word, "top") || SameTextAscii(word, "offset") || SameTextAscii(word, "limit") ||
-          SameTextAscii(word, "fetch")) {
-        limited = true;
-      } else if (SameTextAscii(word, "by") && SameTextAscii(previousWord, "order")) {
-        orderBy = static_cast<std::size_t>(previousWord.data() - sql.data());
-      }
-      previousWord = word;
-    }
-    pos = end;
-  }
-  if (orderBy == std::string_view::npos || limited) return sql;
-  return TrimBlanks(sql.substr(0, orderBy));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "convert/options/UDestSetOptions.h"
 #include "convert/options/USourceOptions.h"
 #include "convert/options/USourceSetOptions.h"
+#include "convert/options/UTableDestOptions.h"
 #include "convert/read/UPartRowDataReader.h"
+#include "convert/run/UResumePoint.h"
 #include "convert/session/UConvertSession.h"
 #include "convert/write/UBadFileCreator.h"
 #include "convert/write/UDataWriter.h"
@@ -43,6 +45,9 @@ void TConvertItem::Prepare(TDataWriter* openWriter) {
   rowWindow_.reset();
   dataReader_ = nullptr;
   dataWriter_ = nullptr;
+  resumeNote_.clear();
+  SourceOptions->ClearRunNarrowing();
+  if (const std::string refusal = ResumeRefusal(); !refusal.empty()) throw std::runtime_error(refusal);
 
   LogStep("SourceOptions.PrepareConvert");
   SourceOptions->PrepareConvert();
@@ -57,6 +62,11 @@ void TConvertItem::Prepare(TDataWriter* openWriter) {
     LogStep("DestOptions.DataWriter");
     dataWriter_ = DestOptions->Writer();
     if (!dataWriter_) throw std::runtime_error("TConvertItem.Prepare: the destination has no writer");
+  }
+
+  if (MiscOptions->Resume) {
+    LogStep("ResumeFromDestination");
+    ResumeFromDestination();
   }
 
   LogStep("ConfigDataReaderWithConvertRowsSelectOptions");
@@ -90,6 +100,42 @@ void TConvertItem::ConfigDataReaderWithConvertRowsSelectOptions() {
   rowWindow_->StartRow = static_cast<std::int64_t>(RowsSelectOptions->RowsToSkip) + 1;
   rowWindow_->MaxRows = RowsSelectOptions->RowsToLoad;
   dataReader_ = rowWindow_.get();
+}
+
+std::string TConvertItem::ResumeRefusal() const {
+  if (!MiscOptions || !MiscOptions->Resume) return {};
+  const auto* dest = dynamic_cast<const TTableDestOptions*>(DestOptions);
+  if (!dest) return "Resume needs a destination table.";
+  const std::string& loadType = dest->TableOptions().LoadType;
+  if (!loadType.empty() && loadType != kLoadTypeAppend)
+    return "Resume needs an Append load type; this item is " + loadType + ".";
+  if (!dest->TableOptions().SqlFileName.empty())
+    return "Resume needs a destination table; this item writes the SQL file \"" +
+           dest->TableOptions().SqlFileName + "\".";
+  if (SharesWriter)
+    return "Resume needs one source per destination table; this session writes several sources into one "
+           "table.";
+  if (RowsSelectOptions && RowsSelectOptions->IsPart())
+    return "Resume reads every source row above the destination's largest key; it cannot be combined "
+           "with a row window (rows to skip or to load).";
+  return {};
+}
+
+void TConvertItem::ResumeFromDestination() {
+  const auto& dest = dynamic_cast<const TTableDestOptions&>(*DestOptions);
+  const TResumePoint point = TResumePoint::Find(SourceOptions->GetSelectedColumnNames(), dest);
+  SourceOptions->NarrowRunReader(point.Range);
+  resumeNote_ = point.Note();
+}
+
+void TConvertItem::EndRun() {
+  if (!SourceOptions) return;
+  try {
+    SourceOptions->ClearRunNarrowing();
+  } catch (const std::exception& error) {
+    // The next PrepareConvert builds the statement afresh anyway.
+    TLog::GetGlobalLogger().Debug("TConvertItem.EndRun: " + std::string(error.what()));
+  }
 }
 
 void TConvertItem::DoAfterDataReaderOpen() {

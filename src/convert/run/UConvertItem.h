@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/Object.h"
 
@@ -38,6 +39,8 @@ class TConvertItem : public TObject {
   bool ContinuesWriter = false;
   // The writer is closed after this item.
   bool FinishesWriter = true;
+  // Many sources go into one table through one writer.
+  bool SharesWriter = false;
 
   // Points the item at the session's current options; the session made
   // the item current (ConfigOne) just before.
@@ -48,6 +51,14 @@ class TConvertItem : public TObject {
   // one when ContinuesWriter), and gives the writer the source's structure
   // and sample rows.
   void Prepare(TDataWriter* openWriter);
+  // Why the item cannot resume as the session asks, from its options
+  // alone (load type, destination, row window, shared writer); empty when
+  // it is not asked to resume or may.
+  std::string ResumeRefusal() const;
+  // Where a resumed run started, for the run's output; empty otherwise.
+  const std::string& ResumeNote() const { return resumeNote_; }
+  // The run of the item ended: its source reads the whole source again.
+  void EndRun();
   // After the reader opened: the bad-records file learns its columns, and
   // a writer with fewer fields than the reader's columns fails the item.
   void DoAfterDataReaderOpen();
@@ -63,11 +74,15 @@ class TConvertItem : public TObject {
 
  private:
   void ConfigDataReaderWithConvertRowsSelectOptions();
+  // Narrows the reader to the source rows above the destination's largest
+  // key, in key order.
+  void ResumeFromDestination();
 
   TDataReader* dataReader_ = nullptr;
   TDataWriter* dataWriter_ = nullptr;
   std::unique_ptr<TPartRowDataReader> rowWindow_;
   std::unique_ptr<TBadFileCreator> badFileCreator_;
+  std::string resumeNote_;
 };
 
 }  // namespace larkspan

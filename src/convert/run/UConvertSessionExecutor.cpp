@@ -166,6 +166,7 @@ bool TConvertSessionExecutor::ConvertCurrentItem(int index, const std::string& n
   SetWriterFlags(index);
   std::int64_t converted = 0;
   bool hadErrors = false;
+  if (!RefuseResumeWithoutRows(index, name)) return false;
   if (item_.DestOptions->NeedWrite()) {
     try {
       converter_.Execute();
@@ -236,6 +237,19 @@ bool TConvertSessionExecutor::VerifyCurrentItem() {
   return true;
 }
 
+bool TConvertSessionExecutor::RefuseResumeWithoutRows(int index, const std::string& name) {
+  // An item that writes rows is refused in its Prepare; one that writes
+  // none never gets there.
+  if (item_.DestOptions->NeedWrite()) return true;
+  const std::string refusal = item_.ResumeRefusal();
+  if (refusal.empty()) return true;
+  ReportFailure(refusal, "ConvertItem.Resume");
+  failedNames_.push_back(name);
+  anyItemFailed_ = true;
+  FinishItem(index);
+  return false;
+}
+
 void TConvertSessionExecutor::SetWriterFlags(int index) {
   TDestRunFlags flags = item_.DestOptions->RunFlags;
   if (!flags.ItemConfigured) {
@@ -250,6 +264,7 @@ void TConvertSessionExecutor::SetWriterFlags(int index) {
   // when that one fails before, at the end of the run.
   item_.ContinuesWriter = flags.ManyToOne && converter_.OpenWriter() != nullptr;
   item_.FinishesWriter = !flags.ManyToOne || flags.LastItem || index == itemCount_ - 1;
+  item_.SharesWriter = flags.ManyToOne;
 }
 
 void TConvertSessionExecutor::CloseSharedWriter() {

@@ -66,6 +66,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
   void OutputSessionNotes();
   // Sets the item's writer flags from the destination's run flags.
   void SetWriterFlags(int index);
+  // A resumed item that writes no rows (Struct Only) fails here, as one
+  // that writes rows fails in its Prepare; false when it failed.
+  bool RefuseResumeWithoutRows(int index, const std::string& name);
   // Checks (and remakes) both connections; false with the reason when one
   // is gone.
   bool CheckConnections(std::string& error) const;

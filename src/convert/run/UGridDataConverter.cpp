@@ -37,6 +37,7 @@ void TGridDataConverter::Init() {
   window_ = nullptr;
   Step("TGridDataConverter.Init ConvertItem.Prepare");
   item_->Prepare(openWriter_);
+  if (!item_->ResumeNote().empty()) Note(item_->ResumeNote());
   Step("TGridDataConverter.Init DataReader");
   reader_ = item_->DataReader();
   window_ = item_->RowWindow();
@@ -298,6 +299,7 @@ void TGridDataConverter::Finish() {
       TLog::GetGlobalLogger().Debug("TGridDataConverter.Finish DataReader.Close: " + std::string(error.what()));
     }
   }
+  item_->EndRun();
 }
 
 void TGridDataConverter::EndBadFile(TBadFileCreator& badFile) {
