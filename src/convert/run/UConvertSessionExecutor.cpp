@@ -1,5 +1,6 @@
 #include "convert/run/UConvertSessionExecutor.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "convert/options/UConvertMiscOptions.h"
@@ -121,6 +122,7 @@ void TConvertSessionExecutor::ConvertItems() {
     if (!ConvertCurrentItem(i, name)) continue;
   }
   CloseSharedWriter();
+  VerifyDeferredItems();
   if (StopRequested()) ReportStoppedOnce();
   stopRequested_.store(false, std::memory_order_relaxed);
   converter_.ClearStop();
@@ -202,29 +204,32 @@ bool TConvertSessionExecutor::ConvertCurrentItem(int index, const std::string& n
     anyItemFailed_ = true;
     return false;
   }
-  const bool verifyFailed = !stopped && !converter_.StoppedByErrorLimit() && VerifyCurrentItem();
+  const bool verifyFailed = !stopped && !converter_.StoppedByErrorLimit() && VerifyCurrentItem(index, name);
   const bool partly = stopped || hadErrors || verifyFailed;
   if (partly) failedNames_.push_back(name);
   ReportItemStatus(partly ? "Partly" : "Success");
   return true;
 }
 
-bool TConvertSessionExecutor::VerifyCurrentItem() {
+bool TConvertSessionExecutor::VerifyCurrentItem(int index, const std::string& name) {
   if (!item_.MiscOptions || !item_.MiscOptions->Verify || !item_.DestOptions->NeedWrite()) return false;
   if (!item_.FinishesWriter) {
-    // The rows may still wait in the writer, which the next source goes on
-    // filling.
-    OutputLine("Verify failed: the rows of this source are not verified, since the table's writer stays open "
-               "for the next source");
-    anyVerifyFailed_ = true;
-    return true;
+    // Its rows may still wait in the writer, which the next source goes on
+    // filling: it is read back once the writer is closed.
+    deferredVerifies_.push_back({index, name, converter_.Status().ErrorCount});
+    OutputLine("Verify: this source is read back when the table's writer is closed");
+    return false;
   }
+  return VerifyItem(name, converter_.Status().ErrorCount);
+}
+
+bool TConvertSessionExecutor::VerifyItem(const std::string& name, std::int64_t rejected) {
   TVerifyItem verified;
   verified.Source = item_.SourceOptions;
   verified.Dest = item_.DestOptions;
   verified.RowsSelect = item_.RowsSelectOptions;
   verified.Writer = item_.DataWriter();
-  verified.Rejected = converter_.Status().ErrorCount;
+  verified.Rejected = rejected;
   verified.SharedDestination =
       item_.DestOptions->RunFlags.ManyToOne || (Session()->ConvertTypeOptions().IsNTo1() && itemCount_ > 1);
   TItemVerifier verifier(verified);
@@ -233,8 +238,32 @@ bool TConvertSessionExecutor::VerifyCurrentItem() {
   if (!report.Failed()) return false;
   anyVerifyFailed_ = true;
   if (report.Failure.empty()) OutputLine("Please see the verification file: " + verifier.FileName() + ".");
-  TLog::GetGlobalLogger().Error("Verify of " + Session()->GetCurrentItemName() + ": " + report.Lines().front());
+  TLog::GetGlobalLogger().Error("Verify of " + name + ": " + report.Lines().front());
   return true;
+}
+
+void TConvertSessionExecutor::VerifyDeferredItems() {
+  std::vector<TDeferredVerify> deferred;
+  deferred.swap(deferredVerifies_);
+  if (deferred.empty() || StopRequested()) return;
+  TConvertSession& session = *Session();
+  for (const TDeferredVerify& one : deferred) {
+    OutputLine("Verify of " + one.Name + ":");
+    bool failed = true;
+    try {
+      session.ConfigOne(one.Index);
+      // Points the item at this source, its structure read again; the
+      // writer is still the one all sources shared.
+      item_.Configure(session);
+      item_.SourceOptions->PrepareConvert();
+      failed = VerifyItem(one.Name, one.Rejected);
+    } catch (const std::exception& error) {
+      OutputLine(std::string("Verify failed: ") + error.what());
+      anyVerifyFailed_ = true;
+    }
+    if (failed && std::find(failedNames_.begin(), failedNames_.end(), one.Name) == failedNames_.end())
+      failedNames_.push_back(one.Name);
+  }
 }
 
 bool TConvertSessionExecutor::RefuseResumeWithoutRows(int index, const std::string& name) {

@@ -77,7 +77,12 @@ class TConvertSessionExecutor : public TSessionExecutor {
   TRunOutcome DecideOutcome(bool completed) const;
   // With Verify on, reads back what the finished item wrote and reports
   // the comparison; true when it found a difference or could not verify.
-  bool VerifyCurrentItem();
+  // A source whose writer stays open for the next one is put off until
+  // the writer is closed.
+  bool VerifyCurrentItem(int index, const std::string& name);
+  bool VerifyItem(const std::string& name, std::int64_t rejected);
+  // The sources put off, once the shared writer is closed (not after Stop).
+  void VerifyDeferredItems();
 
   TConvertItem item_;
   TGridDataConverter converter_;
@@ -92,6 +97,12 @@ class TConvertSessionExecutor : public TSessionExecutor {
   bool anyItemFailed_ = false;
   bool anyErrorLimit_ = false;
   bool anyVerifyFailed_ = false;
+  struct TDeferredVerify {
+    int Index;
+    std::string Name;
+    std::int64_t Rejected;
+  };
+  std::vector<TDeferredVerify> deferredVerifies_;
   TRunOutcome outcome_ = TRunOutcome::Success;
 };
 

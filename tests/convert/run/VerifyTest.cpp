@@ -246,10 +246,10 @@ TEST_F(VerifyTest, ADifferenceMakesTheItemPartlyAndTheRunNotWhole) {
   EXPECT_EQ(badRun->Outcome(), TRunOutcome::RowsRejected);
 }
 
-// Many sources into one table: only the source that closes the table's
-// writer can be read back, and rows of the other sources there are no
-// difference; the sources before it are reported as not verified.
-TEST_F(VerifyTest, ManySourcesIntoOneTableVerifyTheLastSource) {
+// Many sources into one table: a source is read back once the table's
+// writer is closed, each against its own rows (rows of the other sources
+// there are no difference); a row lost from an earlier source is found.
+TEST_F(VerifyTest, ManySourcesIntoOneTableVerifyEachSourceOnceTheWriterIsClosed) {
   MakeSource("verify_many_a", 3);
   source_.Exec("if object_id('verify_many_b') is not null drop table verify_many_b");
   source_.Exec("create table verify_many_b (id int, a nvarchar(20), v nvarchar(20))");
@@ -259,13 +259,24 @@ TEST_F(VerifyTest, ManySourcesIntoOneTableVerifyTheLastSource) {
       SetSession({"verify_many_a", "verify_many_b"}, "verify_many_dest", kLoadTypeReplace);
   RecordingOutputer outputer;
   auto executor = RunVerified(*session, outputer);
-  EXPECT_TRUE(outputer.Has(
-      "Verify failed: the rows of this source are not verified, since the table's writer "
-      "stays open for the next source"))
+  EXPECT_TRUE(outputer.Has("Verify: this source is read back when the table's writer is closed"))
       << outputer.Text();
   EXPECT_TRUE(outputer.Has("Verified 2 rows: 0 missing, 0 different")) << outputer.Text();
-  EXPECT_EQ(executor->Outcome(), TRunOutcome::VerifyFailed);
+  EXPECT_TRUE(outputer.Has("Verify of DB: larkspan_test, Table: dbo.verify_many_a:")) << outputer.Text();
+  EXPECT_TRUE(outputer.Has("Verified 3 rows: 0 missing, 0 different")) << outputer.Text();
+  EXPECT_EQ(executor->Outcome(), TRunOutcome::Success) << outputer.Text();
   EXPECT_EQ(DestIds("verify_many_dest"), (std::vector<int>{1, 2, 3, 11, 12}));
+
+  // A row of the first source the table refused is missing under that
+  // source's name, with the rejected count of its own item.
+  MakeSource("verify_many_a", 3, [](int id) { return id == 2 ? std::string("x") : std::to_string(id); });
+  RecordingOutputer refused;
+  auto refusedRun = RunVerified(*session, refused);
+  EXPECT_TRUE(refused.Has("Verified 3 rows: 1 missing (1 rejected into the bad-records file), 0 different"))
+      << refused.Text();
+  EXPECT_TRUE(refused.Has("Missing keys: 2")) << refused.Text();
+  EXPECT_EQ(refusedRun->Outcome(), TRunOutcome::RowsRejected);
+  EXPECT_EQ(DestIds("verify_many_dest"), (std::vector<int>{1, 3, 11, 12}));
 }
 
 }  // namespace
