@@ -62,6 +62,8 @@ class TConvertSessionExecutor::TItemWorker {
     if (target_) targetConvert_.SetConnection(&target_->GetConnection());
     {
       const TSides sides(*this);
+      // The copy would log again what loading the session logged.
+      const TThreadLogDiversion quiet([](TLogger&, TLogLevel, const std::string&) {});
       session_ = run.Session()->NewCopy();
     }
     executor_.SetSession(session_.get());
