@@ -57,11 +57,12 @@ std::vector<std::string> Summary(const std::vector<std::string>& lines) {
 
 // Fails naming the first line of one table's lines that lies between the
 // first and the last line of another's; a line counts for a table when it
-// names that table and no other (before the run's summary).
+// names that table and no other (before the run's summary, which names the
+// failed tables; a log line has its time in front).
 void ExpectEachTableTogether(const std::vector<std::string>& lines, const std::vector<std::string>& tables) {
   std::map<std::string, std::pair<std::size_t, std::size_t>> spans;
   std::vector<std::pair<std::size_t, std::string>> owned;
-  for (std::size_t i = 0; i < lines.size() && !lines[i].starts_with("Total Convert Records"); ++i) {
+  for (std::size_t i = 0; i < lines.size() && lines[i].find("Total Convert Records") == std::string::npos; ++i) {
     std::string owner;
     int named = 0;
     for (const auto& table : tables) {
