@@ -338,6 +338,18 @@ TEST_F(ParallelItemsTest, WorkersConnectThroughTheRunsTunnel) {
   EXPECT_TRUE(ssh.Active());
   // The session's options hold queries on the tunnelled connection.
   sessions_.clear();
+
+  // A connection beside a tunnelled one never goes to the tunnel's port
+  // once the tunnel is down: another program may listen there by then.
+  ssh.Close();
+  TDBObjectFactory beside("Mysql");
+  try {
+    beside.GetDBLogon().OpenBeside(logon);
+    ADD_FAILURE() << "connected through a closed tunnel";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The SSH tunnel to " + sshd.Host() + " is down, so the database " + maria.Database() + " was not connected");
+  }
 }
 
 }  // namespace
