@@ -8,8 +8,20 @@ TDBObjectFactory* gTarget = nullptr;
 
 }  // namespace
 
-TDBObjectFactory* TDBGlobalStore::SourceDBObjectFactory() { return gSource; }
-TDBObjectFactory* TDBGlobalStore::TargetDBObjectFactory() { return gTarget; }
+TDBGlobalStore::TThreadSides*& TDBGlobalStore::Current() {
+  thread_local TThreadSides* current = nullptr;
+  return current;
+}
+
+TDBObjectFactory* TDBGlobalStore::SourceDBObjectFactory() { return Current() ? Current()->source_ : gSource; }
+TDBObjectFactory* TDBGlobalStore::TargetDBObjectFactory() { return Current() ? Current()->target_ : gTarget; }
+
+TDBGlobalStore::TThreadSides::TThreadSides(TDBObjectFactory* source, TDBObjectFactory* target)
+    : source_(source), target_(target), previous_(Current()) {
+  Current() = this;
+}
+
+TDBGlobalStore::TThreadSides::~TThreadSides() { Current() = previous_; }
 
 void TDBGlobalStore::Set(TDBObjectFactory* source, TDBObjectFactory* target) {
   gSource = source;

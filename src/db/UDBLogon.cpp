@@ -1,5 +1,7 @@
 #include "db/UDBLogon.h"
 
+#include <stdexcept>
+
 #include "core/UErrorDialog.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UPasswordCipher.h"
@@ -96,6 +98,31 @@ bool TDBLogon::LogonByParams(const TStringList& params) {
   return connected;
 }
 
+void TDBLogon::OpenBeside(TDBLogon& main) {
+  connection_->Close();
+  tunnelled_ = false;
+  lentTunnel_ = main.tunnelled_ ? main.ssh_.get() : nullptr;
+  option_->LoadFromConnectionAndSSH(*main.connection_, *main.ssh_);
+  option_->UseSSH = main.option_->UseSSH;
+  option_->SSHOption = main.option_->SSHOption;
+  const data::TConnection& from = *main.connection_;
+  connection_->Server = from.Server;
+  connection_->Port = from.Port;
+  connection_->Database = from.Database;
+  connection_->Username = from.Username;
+  connection_->Password = from.Password;
+  connection_->LoginPrompt = from.LoginPrompt;
+  connection_->ReadTimeout = from.ReadTimeout;
+  connection_->SpecificOptions = from.SpecificOptions;
+  if (lentTunnel_ && !lentTunnel_->Active()) throw std::runtime_error(TunnelDownText(*lentTunnel_));
+  connection_->Open();
+}
+
+std::string TDBLogon::TunnelDownText(const TSSHConnection& tunnel) const {
+  return "The SSH tunnel to " + tunnel.Host + " is down, so the database " + connection_->Database +
+         " was not connected";
+}
+
 bool TDBLogon::TestStatementWorks(std::string& error) {
   const auto helper = TDBObjectFactory::NewDBHelper(connection_->ProviderName);
   const std::string sql = helper->GetTestSql();
@@ -121,6 +148,7 @@ bool TDBLogon::CheckConnection() {
     // The old tunnel may be gone, its local port free for any program to
     // take: a tunnelled logon goes only through a tunnel opened just now.
     if (tunnelled_) ReopenTunnel();
+    if (lentTunnel_ && !lentTunnel_->Active()) throw std::runtime_error(TunnelDownText(*lentTunnel_));
     connection_->Open();
   } catch (const std::exception& e) {
     ShowErrorDialog(MaskPassword(e.what(), option_->Password));

@@ -35,6 +35,12 @@ public:
   // dialog's path), through the tunnel when the entry says so; no
   // AfterConnect.
   bool LogonByRegistry(const std::string& name);
+  // Opens another connection with the settings of `main`'s open one, for
+  // work beside it. A tunnelled `main` lends its tunnel: this connection
+  // goes through the tunnel's local end, no second SSH session is opened,
+  // and reconnecting fails once that tunnel is down (its port may then be
+  // anybody's). Errors pass unchanged; no AfterConnect (`main` ran it).
+  void OpenBeside(TDBLogon& main);
   // Makes sure the connection works: runs the kind's test statement, and
   // when that fails reconnects and tests again; a tunnelled logon reconnects
   // through a tunnel opened anew (its server key checked again), or fails
@@ -62,11 +68,13 @@ private:
   // connection at its (possibly new) local port; fails saying the tunnel is
   // down.
   void ReopenTunnel();
+  std::string TunnelDownText(const TSSHConnection& tunnel) const;
 
   std::unique_ptr<data::TConnection> connection_;
   std::unique_ptr<TSSHConnection> ssh_;
   std::unique_ptr<TDBLogonOption> option_;
   bool tunnelled_ = false;  // the last logon went through ssh_
+  const TSSHConnection* lentTunnel_ = nullptr;  // OpenBeside's tunnel of another logon
 };
 
 }  // namespace larkspan

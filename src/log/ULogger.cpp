@@ -15,6 +15,10 @@ void TLogger::RemoveAppender(TLogAppender* appender) {
 }
 
 void TLogger::Log(TLogLevel level, const std::string& msg) {
+  if (const TThreadLogDiversion* diversion = TThreadLogDiversion::Current(); diversion && diversion->sink_) {
+    if (IsEnabled(level)) diversion->sink_(*this, level, msg);
+    return;
+  }
   std::lock_guard lock(mutex_);
   const bool wanted = std::any_of(appenders_.begin(), appenders_.end(),
                                   [level](const TLogAppender* a) { return level >= a->Level; });
@@ -32,5 +36,16 @@ bool TLogger::IsEnabled(TLogLevel level) const {
   return std::any_of(appenders_.begin(), appenders_.end(),
                      [level](const TLogAppender* a) { return level >= a->Level; });
 }
+
+TThreadLogDiversion*& TThreadLogDiversion::Current() {
+  thread_local TThreadLogDiversion* current = nullptr;
+  return current;
+}
+
+TThreadLogDiversion::TThreadLogDiversion(TSink sink) : sink_(std::move(sink)), previous_(Current()) {
+  Current() = this;
+}
+
+TThreadLogDiversion::~TThreadLogDiversion() { Current() = previous_; }
 
 }  // namespace larkspan

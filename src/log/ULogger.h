@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,8 +30,32 @@ public:
   bool IsEnabled(TLogLevel level) const;
 
 private:
+  friend class TThreadLogDiversion;
+
   mutable std::mutex mutex_;
   std::vector<TLogAppender*> appenders_;
+};
+
+// While it lives, the messages any logger takes on the constructing thread go
+// to Sink instead of the logger's sinks (messages no sink would take are
+// dropped as before). A worker uses it to keep the lines of one piece of work
+// together and write them in one go later. Diversions nest; an empty Sink
+// writes through (for replaying what was diverted on the same thread).
+class TThreadLogDiversion {
+public:
+  using TSink = std::function<void(TLogger& logger, TLogLevel level, const std::string& msg)>;
+
+  explicit TThreadLogDiversion(TSink sink);
+  ~TThreadLogDiversion();
+  TThreadLogDiversion(const TThreadLogDiversion&) = delete;
+  TThreadLogDiversion& operator=(const TThreadLogDiversion&) = delete;
+
+private:
+  friend class TLogger;
+  static TThreadLogDiversion*& Current();
+
+  TSink sink_;
+  TThreadLogDiversion* previous_;
 };
 
 }  // namespace larkspan

@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "common/FileBytes.h"
 #include "common/TempFolder.h"
 #include "common/TestConnections.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Query.h"
 #include "support/TestServers.h"
 
 extern char** environ;
@@ -171,6 +176,114 @@ TEST_F(ProgramTest, VerifyFindsADifferenceAndEndsWithTheNotWholeCode) {
     EXPECT_EQ(test::ReadBytes(verifyFile).find("different,2,v,20,21") != std::string::npos, c.fileMade);
   }
 }
+
+// Logon parameters for both test servers, the source on the test database.
+std::vector<std::string> LogonParams() {
+  auto& mssql = testsupport::TestMsSqlStandIn::Shared();
+  auto& maria = testsupport::TestMariaDb::Shared();
+  return {"mssql_server=" + mssql.Host(),     "mssql_port=" + std::to_string(mssql.Port()),
+          "mssql_username=" + mssql.User(),   "mssql_password=" + mssql.Password(),
+          "mssql_auth=server",                "mssql_database=" + test::MsSqlTestDatabase(),
+          "mysql_server=" + maria.Host(),     "mysql_port=" + std::to_string(maria.Port()),
+          "mysql_username=" + maria.User(),   "mysql_password=" + maria.Password(),
+          "mysql_database=" + maria.Database()};
+}
+
+// parallel=3 on a many-to-many session: the tables get the rows they get
+// with parallel=1, the run ends with the same code and summary, and the
+// log keeps each table's lines together.
+TEST_F(ProgramTest, ParallelTablesCopyWhatOneAtATimeCopiesAndKeepEachTablesLinesTogether) {
+  const std::vector<std::string> tables = {"prog_par_a", "prog_par_b", "prog_par_c", "prog_par_d"};
+  auto mssql = test::OpenMsSqlTestDatabase();
+  auto maria = test::OpenMysql();
+  std::string selected, maps;
+  for (const std::string& table : tables) {
+    mssql->ExecSQL("IF OBJECT_ID('" + table + "') IS NOT NULL DROP TABLE " + table);
+    mssql->ExecSQL("CREATE TABLE " + table + " (id INT, v NVARCHAR(10))");
+    for (int first = 1; first <= 1500; first += 500) {
+      std::string sql = "INSERT INTO " + table + " VALUES ";
+      for (int id = first; id < first + 500; ++id) {
+        // One row of prog_par_b the destination refuses.
+        const std::string v = table == "prog_par_b" && id == 700 ? "x" : std::to_string(id);
+        sql += (id > first ? "," : "") + std::string("(") + std::to_string(id) + ", N'" + v + "')";
+      }
+      mssql->ExecSQL(sql);
+    }
+    selected += (selected.empty() ? "" : ",") + table;
+    maps += (maps.empty() ? "" : "|") + std::string("-1;") + table + ";" + table + "_d";
+  }
+  const std::string session = folder_.File("tables.ula");
+  test::WriteBytes(session, "[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+                            "SourceSchema=dbo\r\nSelectedItems=" + selected + "\r\nDestSchema=" +
+                            testsupport::TestMariaDb::Shared().Database() + "\r\nLoadType=Append\r\nTableMaps=" + maps +
+                            "\r\nErrorsToAllow=0\r\n");
+  std::map<std::string, std::vector<std::string>> logs;
+  std::map<std::string, std::vector<long long>> counts;
+  for (const std::string parallel : {"1", "3"}) {
+    SCOPED_TRACE(parallel);
+    for (const std::string& table : tables) {
+      maria->ExecSQL("DROP TABLE IF EXISTS " + table + "_d");
+      maria->ExecSQL("CREATE TABLE " + table + "_d (id INT PRIMARY KEY, v INT)");
+    }
+    const std::string log = folder_.File("run" + parallel + ".log");
+    std::vector<std::string> params = LogonParams();
+    params.insert(params.end(), {"session=" + session, "parallel=" + parallel, "logfile=" + log});
+    const Ending ending = Run(params);
+    EXPECT_EQ(ending.exitCode, 4) << ending.err;
+    for (const std::string& table : tables) {
+      data::TQuery query(*maria);
+      query.SetSQL("SELECT COUNT(*), SUM(id) FROM " + table + "_d");
+      query.Open();
+      counts[parallel].push_back(query.Field(0).AsLargeInt());
+      counts[parallel].push_back(query.Field(1).AsLargeInt());
+    }
+    // The text of each line, without its time.
+    const std::string text = test::ReadBytes(log);
+    static const std::regex stamp("^\\[[^\\]]*\\] ");
+    static const std::regex elapsed("Elapsed: [0-9:]+");
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find("\r\n[", start);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = std::regex_replace(std::regex_replace(text.substr(start, end - start), stamp, ""),
+                                                  elapsed, "Elapsed: -");
+      logs[parallel].push_back(line);
+      start = end + 2;
+    }
+  }
+  EXPECT_EQ(counts["1"], counts["3"]);
+  EXPECT_EQ(counts["3"][2], 1499);
+  const auto tail = [](const std::vector<std::string>& lines) {
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& line) { return line.find("Total Convert Records") != std::string::npos; });
+    return std::vector<std::string>(at, lines.end());
+  };
+  ASSERT_FALSE(tail(logs["3"]).empty()) << logs["3"].size();
+  EXPECT_EQ(tail(logs["1"]), tail(logs["3"]));
+  // No line naming one table between the first and the last line naming
+  // another.
+  const std::vector<std::string>& lines = logs["3"];
+  std::map<std::string, std::pair<std::size_t, std::size_t>> spans;
+  std::vector<std::pair<std::size_t, std::string>> owned;
+  for (std::size_t i = 0; i < lines.size() && lines[i].find("Total Convert Records") == std::string::npos; ++i) {
+    std::vector<std::string> named;
+    for (const std::string& table : tables) {
+      if (lines[i].find(table) != std::string::npos) named.push_back(table);
+    }
+    if (named.size() != 1) continue;
+    owned.emplace_back(i, named[0]);
+    auto [span, added] = spans.try_emplace(named[0], i, i);
+    span->second.second = i;
+  }
+  ASSERT_EQ(spans.size(), tables.size());
+  for (const auto& [index, owner] : owned) {
+    for (const auto& [table, span] : spans) {
+      EXPECT_TRUE(table == owner || index < span.first || index > span.second)
+          << owner << " in the lines of " << table << ": " << lines[index];
+    }
+  }
+}
+
 
 }  // namespace
 }  // namespace larkspan

@@ -57,6 +57,37 @@ TEST(Logger, SinkLevelFiltersAndEverySinkGetsTheTaggedText) {
   logger.RemoveAppender(&all);
 }
 
+// A diversion takes the messages of its own thread only (those a sink
+// would take), nests, and an empty one writes through.
+TEST(Logger, ADiversionTakesTheMessagesOfItsThreadOnly) {
+  TLogger& logger = FreshLogger();
+  TMemoryLogAppender sink;
+  sink.Level = TLogLevel::Info;
+  logger.AddAppender(&sink);
+  std::vector<std::string> diverted;
+  {
+    const TThreadLogDiversion diversion([&](TLogger& to, TLogLevel level, const std::string& msg) {
+      EXPECT_EQ(&to, &logger);
+      diverted.push_back(std::string(LogLevelTag(level)) + msg);
+    });
+    logger.Info("kept back");
+    logger.Debug("nobody takes it");
+    std::thread([&] { logger.Info("other thread"); }).join();
+    {
+      const TThreadLogDiversion writeThrough({});
+      logger.Info("through");
+    }
+    logger.Error("kept back too");
+  }
+  logger.Info("after");
+  EXPECT_EQ(diverted, (std::vector<std::string>{"[info]\tkept back", "[error]\tkept back too"}));
+  ASSERT_EQ(sink.Lines.size(), 3u);
+  EXPECT_TRUE(sink.Lines[0].ends_with("\tother thread"));
+  EXPECT_TRUE(sink.Lines[1].ends_with("\tthrough"));
+  EXPECT_TRUE(sink.Lines[2].ends_with("\tafter"));
+  logger.RemoveAppender(&sink);
+}
+
 TEST(FileLogAppender, WritesOneTimestampedCrLfLinePerMessageAndAppends) {
   test::TempFolder folder;
   const std::string file = folder.File("run.log");

@@ -50,6 +50,8 @@ class TItemMapDestColumnOptions : public TDataConvertModel {
   virtual void ConfigItem(const std::string& sourceName, const std::string& destName) = 0;
   virtual void ExecuteCreateTables() = 0;
   virtual std::vector<std::string> TakeNotes() = 0;
+  // What `worker` learnt while it configured the entry of `sourceName`.
+  virtual void AdoptItemRun(const TItemMapDestColumnOptions& /*worker*/, const std::string& /*sourceName*/) {}
 
  protected:
   TItemMapItems& Items() const;

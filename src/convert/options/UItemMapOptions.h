@@ -48,6 +48,10 @@ class TItemMapOptions : public TDataConvertModel {
   // not be carried over), for the run's output; each is also logged as a
   // warning when it arises.
   virtual std::vector<std::string> TakeNotes() { return {}; }
+  // What `worker`, a copy of this session's item map, learnt while it ran
+  // item n for this session (the table it used, a created table's field
+  // map), as if this one had run it.
+  virtual void AdoptItemRun(const TItemMapOptions& /*worker*/, int /*n*/) {}
 
   // The shapes that store nothing: no keys, always equal.
   void WriteSessionOptions(TMyIniFile& ini, const std::string& section) override;

@@ -51,6 +51,12 @@ void TNToNItemMapOptions::ConfigItem(int n) {
   destColumn_->ConfigItem(item.SourceName, item.DestName);
 }
 
+void TNToNItemMapOptions::AdoptItemRun(const TItemMapOptions& worker, int n) {
+  const auto* from = dynamic_cast<const TNToNItemMapOptions*>(&worker);
+  if (!from) return;
+  destColumn_->AdoptItemRun(*from->destColumn_, items_[static_cast<std::size_t>(GetOriginIndex(n))].SourceName);
+}
+
 void TNToNItemMapOptions::WriteSessionOptions(TMyIniFile& ini, const std::string& section) {
   sourceColumn_->WriteSessionOptions(ini, section);
   destColumn_->WriteSessionOptions(ini, section);

@@ -39,6 +39,7 @@ class TNToNItemMapOptions : public TItemMapOptions {
   void ConfigItem(int n) override;
   void ExecuteCreateTables() override { destColumn_->ExecuteCreateTables(); }
   std::vector<std::string> TakeNotes() override { return destColumn_->TakeNotes(); }
+  void AdoptItemRun(const TItemMapOptions& worker, int n) override;
 
   // The source column's keys, then the destination column's.
   void WriteSessionOptions(TMyIniFile& ini, const std::string& section) override;

@@ -99,6 +99,16 @@ void TTableItemMapDestColumnOptions::ConfigItem(const std::string& sourceName,
   ApplyFieldsMap(sourceName);
 }
 
+void TTableItemMapDestColumnOptions::AdoptItemRun(const TItemMapDestColumnOptions& worker,
+                                                  const std::string& sourceName) {
+  const auto* from = dynamic_cast<const TTableItemMapDestColumnOptions*>(&worker);
+  if (!from) return;
+  const std::string used = from->RunDestName(sourceName);
+  if (!used.empty()) runDestNames_[sourceName] = used;
+  const std::string fieldsMap = from->FieldsMaps.Value(sourceName);
+  if (!fieldsMap.empty()) FieldsMaps.SetValue(sourceName, fieldsMap);
+}
+
 std::string TTableItemMapDestColumnOptions::RunDestName(const std::string& sourceName) const {
   const auto found = runDestNames_.find(sourceName);
   return found == runDestNames_.end() ? std::string() : found->second;

@@ -53,6 +53,7 @@ class TTableItemMapDestColumnOptions : public TItemMapDestColumnOptions {
   // The indexes of a table created for the current item.
   void ExecuteCreateTables() override { creator_.CreatePendingIndexes(); }
   std::vector<std::string> TakeNotes() override { return creator_.TakeNotes(); }
+  void AdoptItemRun(const TItemMapDestColumnOptions& worker, const std::string& sourceName) override;
 
   // The current item's destination table was missing.
   bool TableToBeCreated() const { return toBeCreated_; }

@@ -37,6 +37,8 @@ void TConvertSessionExecutor::Stop() {
   // "Stopped".
   stopRequested_.store(true, std::memory_order_relaxed);
   converter_.Stop();
+  std::lock_guard lock(workersLock_);
+  for (TConvertSessionExecutor* worker : workers_) worker->Stop();
 }
 
 void TConvertSessionExecutor::OutputLine(const std::string& text) {
@@ -56,6 +58,8 @@ bool TConvertSessionExecutor::Execute() {
   anyItemFailed_ = false;
   anyErrorLimit_ = false;
   anyVerifyFailed_ = false;
+  workerRowCounts_ = {};
+  workerBadFileFailed_ = false;
   converter_.ResetRunCounts();
   bool result = false;
   try {
@@ -84,7 +88,9 @@ TRunOutcome TConvertSessionExecutor::DecideOutcome(bool completed) const {
   if (stopped_) return TRunOutcome::Stopped;
   if (!completed || anyItemFailed_) return TRunOutcome::ItemFailed;
   if (anyErrorLimit_) return TRunOutcome::ErrorLimit;
-  if (rowCounts_.Rejected > 0 || converter_.BadFileFailed()) return TRunOutcome::RowsRejected;
+  if (rowCounts_.Rejected > 0 || converter_.BadFileFailed() || workerBadFileFailed_) {
+    return TRunOutcome::RowsRejected;
+  }
   if (anyVerifyFailed_) return TRunOutcome::VerifyFailed;
   return TRunOutcome::Success;
 }
@@ -96,30 +102,13 @@ void TConvertSessionExecutor::ConvertItems() {
   failedNames_.clear();
   OutputLine("Start Convert");
   int started = 0;
-  for (int i = 0; i < itemCount_ && !StopRequested(); ++i) {
-    ++started;
-    std::string name = "Item on index: " + std::to_string(i);
-    std::string connectionError;
-    if (!CheckConnections(connectionError)) {
-      ReportFailure(connectionError, "CheckConnection");
-      failedNames_.push_back(name);
-      anyItemFailed_ = true;
-      continue;
+  if (RunsItemsInParallel()) {
+    started = ConvertItemsInParallel();
+  } else {
+    for (int i = 0; i < itemCount_ && !StopRequested(); ++i) {
+      ++started;
+      ConvertItemAt(i);
     }
-    try {
-      session.ConfigOne(i);
-      std::string sourceName;
-      session.SourceSetOptions().SourceOptions().GetSourceName(sourceName);
-      if (!sourceName.empty()) name = sourceName;
-    } catch (const std::exception& error) {
-      OutputSessionNotes();
-      ReportFailure(error.what(), "ConvertSession.ConfigOne(" + std::to_string(i) + ")");
-      failedNames_.push_back(name);
-      anyItemFailed_ = true;
-      continue;
-    }
-    OutputSessionNotes();
-    if (!ConvertCurrentItem(i, name)) continue;
   }
   CloseSharedWriter();
   VerifyDeferredItems();
@@ -128,6 +117,7 @@ void TConvertSessionExecutor::ConvertItems() {
   converter_.ClearStop();
 
   rowCounts_ = converter_.RunCounts();
+  rowCounts_ += workerRowCounts_;
   OutputLine("Total Convert Records: " + std::to_string(total_));
   OutputLine("Rows written: " + std::to_string(rowCounts_.Written) + ", rejected: " +
              std::to_string(rowCounts_.Rejected) + ", skipped: " + std::to_string(rowCounts_.Skipped));
@@ -144,6 +134,32 @@ void TConvertSessionExecutor::ConvertItems() {
     }
   }
   if (batchOutputer_) batchOutputer_->EndItems(total_);
+}
+
+void TConvertSessionExecutor::ConvertItemAt(int i) {
+  TConvertSession& session = *Session();
+  std::string name = "Item on index: " + std::to_string(i);
+  std::string connectionError;
+  if (!CheckConnections(connectionError)) {
+    ReportFailure(connectionError, "CheckConnection");
+    failedNames_.push_back(name);
+    anyItemFailed_ = true;
+    return;
+  }
+  try {
+    session.ConfigOne(i);
+    std::string sourceName;
+    session.SourceSetOptions().SourceOptions().GetSourceName(sourceName);
+    if (!sourceName.empty()) name = sourceName;
+  } catch (const std::exception& error) {
+    OutputSessionNotes();
+    ReportFailure(error.what(), "ConvertSession.ConfigOne(" + std::to_string(i) + ")");
+    failedNames_.push_back(name);
+    anyItemFailed_ = true;
+    return;
+  }
+  OutputSessionNotes();
+  ConvertCurrentItem(i, name);
 }
 
 void TConvertSessionExecutor::FinishItem(int index) {
@@ -329,6 +345,8 @@ void TConvertSessionExecutor::ReportStoppedOnce() {
   stopped_ = true;
   if (stoppedReported_) return;
   stoppedReported_ = true;
+  // Once for the whole run, whichever worker's item stopped first.
+  if (runStoppedLine_ && runStoppedLine_->exchange(true)) return;
   OutputLine("Stopped");
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class TBatchOutputer;
 // item with failed rows is checked after it too, and fails when a server
 // is gone. A writer shared by several items is closed in every case, so
 // what the earlier items wrote is committed.
+//
+// A many-to-many session with ParallelItems above 1 runs up to that many
+// items at once, each on a worker of its own (see ConvertItemsInParallel);
+// every other session runs its items one after the other.
 class TConvertSessionExecutor : public TSessionExecutor {
  public:
   LARKSPAN_CLASS_NAME(TConvertSessionExecutor)
@@ -51,6 +56,9 @@ class TConvertSessionExecutor : public TSessionExecutor {
   virtual void ConvertItems();
 
  private:
+  struct TParallelRun;
+  class TItemWorker;
+
   bool StopRequested() const { return stopRequested_.load(std::memory_order_relaxed); }
   void OutputLine(const std::string& text);
   void ReportFailure(const std::string& message, const std::string& step);
@@ -84,6 +92,19 @@ class TConvertSessionExecutor : public TSessionExecutor {
   // The sources put off, once the shared writer is closed (not after Stop).
   void VerifyDeferredItems();
 
+  // Checks the connections, makes item `index` current and runs it.
+  void ConvertItemAt(int index);
+
+  // Parallel items (UConvertSessionExecutorParallel.cpp).
+  bool RunsItemsInParallel() const;
+  // Hands the items out in order to the workers, each on a thread of its
+  // own with its own connections and session copy; an item's output is
+  // written in one piece when it ends. Takes over the workers' counts and
+  // failed items; returns how many items started.
+  int ConvertItemsInParallel();
+  // A worker's item started or progressed: the outputer's status shows it.
+  void ShowLiveStatus(const TConvertStatus& status, bool start);
+
   TConvertItem item_;
   TGridDataConverter converter_;
   TBatchOutputer* batchOutputer_ = nullptr;
@@ -104,6 +125,15 @@ class TConvertSessionExecutor : public TSessionExecutor {
   };
   std::vector<TDeferredVerify> deferredVerifies_;
   TRunOutcome outcome_ = TRunOutcome::Success;
+
+  // A worker's: set once some worker of the run said "Stopped".
+  std::atomic<bool>* runStoppedLine_ = nullptr;
+  // The run's: its workers' executors while they work (Stop reaches them),
+  // and what their items did.
+  std::mutex workersLock_;
+  std::vector<TConvertSessionExecutor*> workers_;
+  TRunRowCounts workerRowCounts_;
+  bool workerBadFileFailed_ = false;
 };
 
 }  // namespace larkspan

@@ -31,6 +31,20 @@ void TConvertStatus::SetStopMessage(std::string text) {
   FireMessage();
 }
 
+void TConvertStatus::AssignValues(const TConvertStatus& other) {
+  TotalRows = other.TotalRows;
+  ConvertedRows = other.ConvertedRows;
+  ErrorCount = other.ErrorCount;
+  SkippedRows = other.SkippedRows;
+  WrittenRows = other.WrittenRows;
+  StartTick = other.StartTick;
+  EndTick = other.EndTick;
+  StopMessage = other.StopMessage;
+  LastError = other.LastError;
+  SourceDesc = other.SourceDesc;
+  DestDesc = other.DestDesc;
+}
+
 void TConvertStatus::DetachHandlers() {
   OnStart = nullptr;
   OnEnd = nullptr;

@@ -63,6 +63,9 @@ public:
   // Drops every handler.
   void DetachHandlers();
 
+  // Every counter and text of `other`; the handlers stay.
+  void AssignValues(const TConvertStatus& other);
+
 private:
   static void Fire(const TStatusEvent& event) {
     if (event) event();

@@ -25,6 +25,14 @@ struct TRunRowCounts {
   std::int64_t Written = 0;
   std::int64_t Rejected = 0;
   std::int64_t Skipped = 0;
+
+  TRunRowCounts& operator+=(const TRunRowCounts& other) {
+    Read += other.Read;
+    Written += other.Written;
+    Rejected += other.Rejected;
+    Skipped += other.Skipped;
+    return *this;
+  }
 };
 
 // The row loop over a conversion item: each row of the item's reader goes

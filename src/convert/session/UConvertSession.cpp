@@ -1,7 +1,12 @@
 #include "convert/session/UConvertSession.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "convert/options/UConvertMiscOptions.h"
 #include "convert/options/UConvertRowsSelectOptions.h"
@@ -167,6 +172,35 @@ void TConvertSession::ConfigOne(int index) {
 void TConvertSession::AfterConvertOne(int /*index*/) { itemMapOptions_->ExecuteCreateTables(); }
 
 std::vector<std::string> TConvertSession::TakeNotes() { return itemMapOptions_->TakeNotes(); }
+
+std::unique_ptr<TConvertSession> TConvertSession::NewCopy() const {
+  std::string path = (std::filesystem::temp_directory_path() / "larkspan-session-XXXXXX").string();
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create a temporary session file");
+  ::close(fd);
+  struct TRemove {
+    const std::string& path;
+    ~TRemove() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } remove{path};
+  WriteModels(path);
+  std::unique_ptr<TTaskSession> same = NewSameKind();
+  auto* copy = dynamic_cast<TConvertSession*>(same.get());
+  if (!copy) throw std::logic_error("TConvertSession.NewCopy: the registry made another kind of session");
+  same.release();
+  std::unique_ptr<TConvertSession> owned(copy);
+  for (const auto& model : owned->models_) {
+    model->LoadSessionOptions(path, Section());
+    model->Refresh();
+  }
+  return owned;
+}
+
+void TConvertSession::AdoptItemRun(const TConvertSession& worker, int index) {
+  itemMapOptions_->AdoptItemRun(*worker.itemMapOptions_, index);
+}
 
 std::unique_ptr<TTaskSession> TConvertSession::NewSameKind() const {
   auto* registry = TConvertGlobalStore::SessionObjectFactory();

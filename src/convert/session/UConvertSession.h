@@ -78,6 +78,14 @@ public:
   // (indexes the target cannot hold); each was logged as a warning too.
   std::vector<std::string> TakeNotes();
 
+  // A session of the same kind with the same options, its models built
+  // against the database sides published to the calling thread: what the
+  // session file holds goes through a private temporary file.
+  std::unique_ptr<TConvertSession> NewCopy() const;
+  // What `worker` (a NewCopy of this session) learnt while it ran item
+  // `index`, as if this session had run it (see TItemMapOptions).
+  void AdoptItemRun(const TConvertSession& worker, int index);
+
   // Logs each model's description, in model order, at debug level.
   void LogModelDescriptions() const;
 

@@ -8,8 +8,25 @@ TDBConvertObjectFactory* gTarget = nullptr;
 
 }  // namespace
 
-TDBConvertObjectFactory* TDBConvertGlobalStore::SourceConvertObjectFactory() { return gSource; }
-TDBConvertObjectFactory* TDBConvertGlobalStore::TargetConvertObjectFactory() { return gTarget; }
+TDBConvertGlobalStore::TThreadSides*& TDBConvertGlobalStore::Current() {
+  thread_local TThreadSides* current = nullptr;
+  return current;
+}
+
+TDBConvertObjectFactory* TDBConvertGlobalStore::SourceConvertObjectFactory() {
+  return Current() ? Current()->source_ : gSource;
+}
+TDBConvertObjectFactory* TDBConvertGlobalStore::TargetConvertObjectFactory() {
+  return Current() ? Current()->target_ : gTarget;
+}
+
+TDBConvertGlobalStore::TThreadSides::TThreadSides(TDBConvertObjectFactory* source,
+                                                  TDBConvertObjectFactory* target)
+    : source_(source), target_(target), previous_(Current()) {
+  Current() = this;
+}
+
+TDBConvertGlobalStore::TThreadSides::~TThreadSides() { Current() = previous_; }
 
 void TDBConvertGlobalStore::Set(TDBConvertObjectFactory* source, TDBConvertObjectFactory* target) {
   gSource = source;
