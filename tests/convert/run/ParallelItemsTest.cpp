@@ -259,6 +259,30 @@ TEST_F(ParallelItemsTest, TheErrorLimitStopsOnlyItsOwnItem) {
   EXPECT_EQ(statuses, (std::map<std::string, std::string>{{"par_a", "Success"}, {"par_b", "Success"}, {"par_limit", "Partly"}}));
 }
 
+// Verify runs in each worker, on the worker's own connections: a value
+// the server changed in one table is found there, the other tables verify
+// clean, and the run's outcome says so.
+TEST_F(ParallelItemsTest, EachWorkerVerifiesItsOwnItems) {
+  for (const char* source : {"par_a", "par_b", "par_c"}) MakeSource(source, 1500);
+  for (const char* dest : {"par_a_d", "par_b_d", "par_c_d"}) MakeDest(dest);
+  target_.Exec("create trigger par_b_change before insert on par_b_d for each row "
+               "begin if new.id = 700 then set new.v = 7000; end if; end");
+  const std::string file = SessionFile({"par_a", "par_b", "par_c"}, {"par_a_d", "par_b_d", "par_c_d"}, 2);
+  TMyIniFile(file).WriteBool("Load", "Verify", true);
+  auto run = Run(file);
+  ASSERT_TRUE(run->Result) << run->Outputer.Text();
+  EXPECT_EQ(std::count(run->Outputer.Lines.begin(), run->Outputer.Lines.end(),
+                       "Verified 1500 rows: 0 missing, 0 different"),
+            2)
+      << run->Outputer.Text();
+  EXPECT_TRUE(run->Outputer.Has("Verified 1500 rows: 0 missing, 1 different")) << run->Outputer.Text();
+  EXPECT_TRUE(run->Outputer.Has("Different keys: 700")) << run->Outputer.Text();
+  EXPECT_EQ(run->Executor->Outcome(), TRunOutcome::VerifyFailed);
+  std::map<std::string, std::string> statuses;
+  for (const auto& item : run->Batch.Items) statuses[item.Name] = item.Status;
+  EXPECT_EQ(statuses, (std::map<std::string, std::string>{{"par_a", "Success"}, {"par_b", "Partly"}, {"par_c", "Success"}}));
+}
+
 // The other kinds run their items one after the other whatever
 // ParallelItems says: the same lines in the same order as with 1.
 TEST_F(ParallelItemsTest, OtherKindsIgnoreParallelItems) {
