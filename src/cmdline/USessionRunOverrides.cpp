@@ -5,6 +5,8 @@
 
 #include "convert/options/UConvertMiscOptions.h"
 #include "convert/options/UDestSetOptions.h"
+#include "convert/options/UNItemDestSetOptions.h"
+#include "convert/options/USchemaContainOptions.h"
 #include "convert/options/UTableDestOptions.h"
 #include "convert/session/UConvertSession.h"
 #include "convert/write/UWriteStrategy.h"
@@ -61,6 +63,11 @@ void TSessionRunOverrides::ApplyTo(TConvertSession& session) const {
   if (!WriteStrategy.empty()) {
     if (auto* table = dynamic_cast<TTableDestOptions*>(&session.DestSetOptions().DestOptions()))
       table->TableOptions().WriteStrategy = WriteStrategy;
+    // Many tables: each item's table takes the strategy of the whole set.
+    if (auto* many = dynamic_cast<TNItemDestSetOptions*>(&session.DestSetOptions())) {
+      if (auto* contain = dynamic_cast<TSchemaContainOptions*>(&many->ContainOptions()))
+        contain->BatchOptions().WriteStrategy = WriteStrategy;
+    }
   }
   TConvertMiscOptions& misc = session.MiscOptions();
   if (Verify) misc.Verify = *Verify;

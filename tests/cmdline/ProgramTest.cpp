@@ -96,25 +96,24 @@ TEST_F(ProgramTest, ExitCodesAndMessages) {
   }
 }
 
+// Logon parameters for both test servers, the source on `mssqlDatabase`.
+std::vector<std::string> LogonParams(const std::string& mssqlDatabase) {
+  auto& mssql = testsupport::TestMsSqlStandIn::Shared();
+  auto& maria = testsupport::TestMariaDb::Shared();
+  return {"mssql_server=" + mssql.Host(),     "mssql_port=" + std::to_string(mssql.Port()),
+          "mssql_username=" + mssql.User(),   "mssql_password=" + mssql.Password(),
+          "mssql_auth=server",                "mssql_database=" + mssqlDatabase,
+          "mysql_server=" + maria.Host(),     "mysql_port=" + std::to_string(maria.Port()),
+          "mysql_username=" + maria.User(),   "mysql_password=" + maria.Password(),
+          "mysql_database=" + maria.Database()};
+}
+
 // With real servers: a statement that fails makes the run "not whole".
 TEST_F(ProgramTest, AFailedStatementEndsWithTheNotWholeCode) {
-  auto& server = testsupport::TestMariaDb::Shared();
   const std::string sql = folder_.File("fail.sql");
   test::WriteBytes(sql, "SELECT 1;\nINSERT INTO program_nowhere VALUES (1);\n");
   const std::string log = folder_.File("run.log");
-  const std::vector<std::string> logon = {
-      "mssql_server=" + testsupport::TestMsSqlStandIn::Shared().Host(),
-      "mssql_port=" + std::to_string(testsupport::TestMsSqlStandIn::Shared().Port()),
-      "mssql_username=" + testsupport::TestMsSqlStandIn::Shared().User(),
-      "mssql_password=" + testsupport::TestMsSqlStandIn::Shared().Password(),
-      "mssql_auth=server",
-      "mssql_database=master",
-      "mysql_server=" + server.Host(),
-      "mysql_port=" + std::to_string(server.Port()),
-      "mysql_username=" + server.User(),
-      "mysql_password=" + server.Password(),
-      "mysql_database=" + server.Database(),
-  };
+  const std::vector<std::string> logon = LogonParams("master");
   std::vector<std::string> params = logon;
   params.push_back("dest_sql=" + sql);
   params.push_back("logfile=" + log);
@@ -131,7 +130,6 @@ TEST_F(ProgramTest, AFailedStatementEndsWithTheNotWholeCode) {
 // same run succeeds.
 TEST_F(ProgramTest, VerifyFindsADifferenceAndEndsWithTheNotWholeCode) {
   auto& server = testsupport::TestMariaDb::Shared();
-  auto& standIn = testsupport::TestMsSqlStandIn::Shared();
   data::TConnection source("SQL Server");
   test::ConnectMsSql(source);
   source.ExecSQL("if object_id('program_verify') is not null drop table program_verify");
@@ -146,21 +144,9 @@ TEST_F(ProgramTest, VerifyFindsADifferenceAndEndsWithTheNotWholeCode) {
   test::WriteBytes(session, "[Load]\r\nConvertType=TableToTable\r\nSourceSchema=dbo\r\nSourceTable=program_verify\r\n"
                             "DestSchema=" + server.Database() + "\r\nDestTable=program_verify_dest\r\nLoadType=1\r\n");
   const std::string log = folder_.File("verify.log");
-  const std::vector<std::string> params = {
-      "mssql_server=" + standIn.Host(),
-      "mssql_port=" + std::to_string(standIn.Port()),
-      "mssql_username=" + standIn.User(),
-      "mssql_password=" + standIn.Password(),
-      "mssql_auth=server",
-      "mssql_database=master",
-      "mysql_server=" + server.Host(),
-      "mysql_port=" + std::to_string(server.Port()),
-      "mysql_username=" + server.User(),
-      "mysql_password=" + server.Password(),
-      "mysql_database=" + server.Database(),
-      "session=" + session,
-      "logfile=" + log,
-  };
+  std::vector<std::string> params = LogonParams("master");
+  params.push_back("session=" + session);
+  params.push_back("logfile=" + log);
   const std::string verifyFile = userFolders_.Root() + "/Documents/Larkspan/dbo.program_verify_verify.csv";
   const struct {
     std::vector<std::string> extra;
@@ -177,17 +163,6 @@ TEST_F(ProgramTest, VerifyFindsADifferenceAndEndsWithTheNotWholeCode) {
   }
 }
 
-// Logon parameters for both test servers, the source on the test database.
-std::vector<std::string> LogonParams() {
-  auto& mssql = testsupport::TestMsSqlStandIn::Shared();
-  auto& maria = testsupport::TestMariaDb::Shared();
-  return {"mssql_server=" + mssql.Host(),     "mssql_port=" + std::to_string(mssql.Port()),
-          "mssql_username=" + mssql.User(),   "mssql_password=" + mssql.Password(),
-          "mssql_auth=server",                "mssql_database=" + test::MsSqlTestDatabase(),
-          "mysql_server=" + maria.Host(),     "mysql_port=" + std::to_string(maria.Port()),
-          "mysql_username=" + maria.User(),   "mysql_password=" + maria.Password(),
-          "mysql_database=" + maria.Database()};
-}
 
 // parallel=3 on a many-to-many session: the tables get the rows they get
 // with parallel=1, the run ends with the same code and summary, and the
@@ -226,7 +201,7 @@ TEST_F(ProgramTest, ParallelTablesCopyWhatOneAtATimeCopiesAndKeepEachTablesLines
       maria->ExecSQL("CREATE TABLE " + table + "_d (id INT PRIMARY KEY, v INT)");
     }
     const std::string log = folder_.File("run" + parallel + ".log");
-    std::vector<std::string> params = LogonParams();
+    std::vector<std::string> params = LogonParams(test::MsSqlTestDatabase());
     params.insert(params.end(), {"session=" + session, "parallel=" + parallel, "logfile=" + log});
     const Ending ending = Run(params);
     EXPECT_EQ(ending.exitCode, 4) << ending.err;

@@ -46,6 +46,7 @@ void TSchemaContainOptions::ConfigItem(TDestOptions& item, const std::string& de
   table->SetSchema(schemaOptions_.Schema);
   table->TableOptions().Table = GetItemDestName(destName);
   table->TableOptions().LoadType = batchOptions_.LoadType;
+  table->TableOptions().WriteStrategy = batchOptions_.WriteStrategy;
   table->ClearFields();
   // The item's table must exist by now: a missing one fails here with the
   // server's message rather than later.

@@ -652,5 +652,30 @@ TEST_F(SessionTest, RunExtrasAreSavedOnlyWhenSet) {
     EXPECT_EQ(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
 }
 
+// A many-tables session keeps its write strategy in its file and gives it
+// to each item's table, also in a copy of the session (the workers of a
+// parallel run each use a copy); "auto" is not written.
+TEST_F(SessionTest, ManyTablesKeepTheirWriteStrategy) {
+  source_.Exec("if object_id('session_ws') is not null drop table session_ws");
+  source_.Exec("create table session_ws (id int)");
+  target_.Exec("drop table if exists session_ws");
+  target_.Exec("create table session_ws (id int)");
+  const std::string file = File("strategy.ula");
+  std::ofstream(file) << "[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\n"
+                      << "SourceSchema=dbo\r\nSelectedItems=session_ws\r\nDestSchema=" << target_.Database()
+                      << "\r\nLoadType=Append\r\nTableMaps=-1;session_ws;session_ws\r\nWriteStrategy=bulk\r\n";
+  auto session = registry_.LoadSession(file);
+  auto copy = session->NewCopy();
+  for (TConvertSession* each : {session.get(), copy.get()}) {
+    each->ConfigOne(0);
+    EXPECT_EQ(dynamic_cast<TTableDestOptions&>(each->DestSetOptions().DestOptions()).TableOptions().WriteStrategy,
+              "bulk");
+  }
+  auto& many = dynamic_cast<TNItemDestSetOptions&>(session->DestSetOptions());
+  dynamic_cast<TSchemaContainOptions&>(many.ContainOptions()).BatchOptions().WriteStrategy = "auto";
+  session->SaveToFile(file);
+  EXPECT_FALSE(TMyIniFile(file).ValueExists("Load", "WriteStrategy"));
+}
+
 }  // namespace
 }  // namespace larkspan
