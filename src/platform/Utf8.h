@@ -32,6 +32,7 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 
 // ASCII-only case folding, which is what INI and settings names need.
 std::string AsciiLower(std::string_view text);
+std::string AsciiUpper(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);
 
 // Removes leading and trailing blanks (space, tab, CR, LF, VT, FF).
